@@ -1,0 +1,59 @@
+#pragma once
+
+#include <math.h>
+#include <cmath>
+
+// Hold, ramp starts and applied gain shared by both compressor stages. The
+// stages differ only in the level compared with the threshold, the target gain
+// and the ramp position forced by a zero attack length.
+struct RampState {
+  float& holdCounter;
+  float& rampPosition;
+  float& attackCounter;
+  float& releaseCounter;
+};
+
+// Peak follower: takes every new peak at once, otherwise decays by r / (r + 1).
+inline float FollowPeak(float envelope, float release, float v) {
+  const float magnitude = std::fabs(v);
+  if (magnitude > envelope) return magnitude;
+  return (envelope * release) / (release + 1.0f);
+}
+
+// Advances the hold; returns the hold count after this tick.
+inline float StepHold(RampState s, bool aboveThreshold, float holdSamples,
+                      float attackSamples, float releaseSamples) {
+  const float h = s.holdCounter;
+  if (aboveThreshold) {
+    s.holdCounter = holdSamples;
+  } else if (h > 0.0f) {
+    s.holdCounter = h - 1.0f;
+  }
+  const float h2 = s.holdCounter;
+  const float p = s.rampPosition;
+  if (h == 1.0f && h2 == 0.0f) s.releaseCounter = (1.0f - p) * releaseSamples;
+  if (h == 0.0f && h2 != 0.0f) s.attackCounter = (1.0f - p) * attackSamples;
+  return h2;
+}
+
+// Moves along the current ramp and returns the gain to apply for target c.
+inline float StepRamp(RampState s, float holdAfter, float c, float attackSamples,
+                      float releaseSamples, float zeroAttackPosition) {
+  float p = s.rampPosition;
+  if (holdAfter > 0.0f) {
+    if (attackSamples == 0.0f) {
+      p = zeroAttackPosition;
+    } else if (attackSamples > s.attackCounter) {
+      s.attackCounter = s.attackCounter + 1.0f;
+      p = s.attackCounter / attackSamples;
+    }
+    s.rampPosition = p;
+    return powf((1.0f - p) + c * p, 0.9f);
+  }
+  if (releaseSamples > s.releaseCounter) {
+    s.releaseCounter = s.releaseCounter + 1.0f;
+    p = s.releaseCounter / releaseSamples;
+  }
+  s.rampPosition = p;
+  return c * (1.0f - p) + p;
+}
