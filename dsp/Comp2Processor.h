@@ -21,6 +21,11 @@ public:
   void MakeGainBuffer();
   void SmoothGainBuffer();
 
+  // The table as the last build left it before smoothing.
+  const float* UnsmoothedGainBuffer() const {
+    return scratch.get() + (smoothingFilter.tapCount - 1);
+  }
+
   float holdCounter = 0.0f;
   std::atomic<float> threshold{1.0f};
   std::atomic<float> ratio{1.3f};

@@ -1,0 +1,117 @@
+#include "Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A deterministic programme: two sines with bursts of noise, loud enough to
+// drive both stages into compression and out again.
+std::vector<float> Programme(int frames) {
+  std::vector<float> x(frames);
+  uint32_t seed = 12345;
+  for (int i = 0; i < frames; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    const float burst = (i / 4410) % 3 == 0 ? 1.2f : 0.1f;
+    x[i] = 0.6f * std::sin(0.031f * i) + 0.3f * std::sin(0.0071f * i) + burst * noise;
+  }
+  return x;
+}
+
+void Compressing(MonoProcessor& channel) {
+  channel.comp1InputGain = 1.4125376f;
+  channel.comp1.threshold = 0.1f;
+  channel.comp1.ratio = 4.0f;
+  channel.comp1.attackSamples = 441.0f;
+  channel.comp1.releaseSamples = 2205.0f;
+  channel.comp2InputGain = 1.9952623f;
+  channel.comp2.threshold = 0.5011872f;
+  channel.comp2.ratio = 3.0f;
+  channel.comp2.rebuildPending.store(true, std::memory_order_release);
+}
+
+struct Probe {
+  float x, y1, y2, out;
+};
+
+// Runs the stages on their own next to the chain, to know every point of it.
+TEST(ChainTest, MeterViewsFollowTheirPoints) {
+  struct Row { int32_t view; int in, out; const char* why; };
+  enum { kX, kY1, kY2 };
+  const Row rows[] = {{0, kX, kY1, "Comp 1"}, {1, kX, kY2, "Both"}, {2, kY1, kY2, "Comp 2"},
+                      {3, kX, kY2, "unknown views meter as Both"}, {-1, kX, kY2, "negative too"}};
+  const std::vector<float> x = Programme(3000);
+  for (const Row& r : rows) {
+    Processor chain(44100.0f);
+    Processor stages(44100.0f);
+    MonoProcessor& channel = chain.channels[0];
+    MonoProcessor& solo = stages.channels[0];
+    Compressing(channel);
+    Compressing(solo);
+    channel.meterView = r.view;
+    channel.comp1OutputGain = 2.0f;
+    channel.comp2InputGain = 0.5f;  // together: the second stage sees y1 itself
+    channel.comp2OutputGain = 0.25f;
+    float envIn = 0.0f, envOut = 0.0f;
+    for (float v : x) {
+      const float y1 = solo.comp1.tick(v * channel.comp1InputGain);
+      const float y2 = solo.comp2.tick(y1);
+      const float points[] = {v, y1, y2};
+      auto follow = [](float e, float p) {
+        return std::fabs(p) > e ? std::fabs(p) : (e * 5000.0f) / 5001.0f;
+      };
+      envIn = follow(envIn, points[r.in]);
+      envOut = follow(envOut, points[r.out]);
+      ASSERT_EQ(channel.tick(v), y2 * 0.25f) << r.why;
+      ASSERT_EQ(channel.meterInEnvelope, envIn) << r.why;
+      ASSERT_EQ(channel.meterOutEnvelope, envOut) << r.why;
+    }
+  }
+}
+
+TEST(ChainTest, ZerosKeepTheEnvelopesAtZero) {
+  Processor chain(44100.0f);
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(chain.channels[1].tick(0.0f), 0.0f);
+  EXPECT_EQ(chain.channels[1].meterInEnvelope, 0.0f);
+  EXPECT_EQ(chain.channels[1].meterOutEnvelope, 0.0f);
+}
+
+TEST(ChainTest, ChannelsAreIndependent) {
+  Processor both(44100.0f);
+  Processor alone(44100.0f);
+  Compressing(both.channels[0]);
+  Compressing(alone.channels[0]);
+  both.channels[1].comp2.threshold = 0.2f;
+  both.channels[1].comp2.rebuildPending = true;
+  for (float v : Programme(20000)) {
+    both.channels[1].tick(-v);
+    ASSERT_EQ(both.channels[0].tick(v), alone.channels[0].tick(v));
+  }
+}
+
+uint64_t Fingerprint(const std::vector<float>& samples) {
+  uint64_t hash = 1469598103934665603ull;
+  for (float s : samples) {
+    uint32_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// The same input and parameters give the same bits in every build type; the
+// fingerprint was taken from a release build.
+TEST(ChainTest, OutputIsBitIdenticalAcrossBuilds) {
+  Processor chain(44100.0f);
+  Compressing(chain.channels[0]);
+  std::vector<float> out;
+  for (float v : Programme(88200)) out.push_back(chain.channels[0].tick(v));
+  EXPECT_EQ(Fingerprint(out), 11032537370922142624ull);
+}
+
+}  // namespace
