@@ -19,6 +19,8 @@ public:
   enum EFlags { kFlagsNone = 0, kFlagCannotAutomate = 1, kFlagStepped = 2 };
   enum EParamUnit { kUnitCustom = 21 };
   using DisplayFunc = std::function<void(double, std::string&)>;
+  // Longest name, label, group or display text kept; longer ones are cut.
+  static constexpr int kMaxTextLength = 31;
 
   // Conversion between normalised (0..1) and plain values.
   struct Shape {
@@ -67,6 +69,8 @@ public:
   double FromNormalized(double normalized) const;
   // Rounds stepped values to the step, then clamps into [min, max]. NaN stays.
   double Constrain(double value) const;
+  // Clamps into [min, max]. NaN stays.
+  double Clamp(double value) const;
 
   EParamType Type() const { return mType; }
   const char* GetName() const { return mName.c_str(); }
@@ -86,7 +90,7 @@ public:
   EParamUnit Unit() const { return mUnit; }
 
   int NDisplayTexts() const { return static_cast<int>(mDisplayTexts.size()); }
-  // The display text whose value equals `value` exactly, or nullptr.
+  // The non-empty display text whose value equals `value` exactly, or nullptr.
   const char* GetDisplayText(double value) const;
 
   // Display text of the current value / of a given value (normalised when
