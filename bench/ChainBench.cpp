@@ -1,0 +1,132 @@
+#include "Processor.h"
+#include "Ratios.h"
+#include "ReferenceSmoothing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100.0;
+
+void BM_GainTablePlainLoop(benchmark::State& state) {
+  Comp2Processor stage;
+  stage.threshold = 0.5f;
+  stage.ratio = 3.0f;
+  stage.MakeGainBuffer();
+  for (auto _ : state) {
+    ReferenceSmoothing ref(stage.UnsmoothedGainBuffer(), stage.gainBufferSize);
+    benchmark::DoNotOptimize(ref.finished.data());
+  }
+}
+BENCHMARK(BM_GainTablePlainLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_GainTableBuild(benchmark::State& state) {
+  Comp2Processor stage;
+  stage.threshold = 0.5f;
+  stage.ratio = 3.0f;
+  for (auto _ : state) {
+    stage.MakeGainBuffer();
+    benchmark::DoNotOptimize(stage.gainBuffer.get());
+  }
+}
+BENCHMARK(BM_GainTableBuild)->Unit(benchmark::kMicrosecond);
+
+const RegisterRatio kBuildRatio("table build, speed-up over the plain loop",
+                                "BM_GainTableBuild", "BM_GainTablePlainLoop", true);
+
+void Compressing(Processor& chain) {
+  for (int32_t c = 0; c < chain.channelCount; ++c) {
+    MonoProcessor& ch = chain.channels[c];
+    ch.comp1.threshold = 0.1f;   // -20 dB
+    ch.comp1.ratio = 4.0f;
+    ch.comp1.attackSamples = 882.0f;
+    ch.comp1.releaseSamples = 4410.0f;
+    ch.comp2.threshold = 0.5011872f;  // -6 dB
+    ch.comp2.ratio = 3.0f;
+    ch.comp2.attackSamples = 441.0f;
+    ch.comp2.releaseSamples = 88200.0f;
+    ch.comp2.rebuildPending.store(true, std::memory_order_release);
+  }
+}
+
+// Sines with bursts of noise: both stages spend most of the time attacking.
+std::vector<float> Programme(int frames, float level) {
+  std::vector<float> x(frames);
+  uint32_t seed = 1;
+  for (int i = 0; i < frames; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    const float burst = (i / 2205) % 4 == 0 ? 1.5f : 0.2f;
+    x[i] = level * (0.7f * std::sin(0.0627f * i) + 0.25f * std::sin(0.0091f * i) + burst * noise);
+  }
+  return x;
+}
+
+// Runs both channels over the same block as the plug-in does: one channel
+// after the other.
+void ProcessStereo(Processor& chain, const std::vector<float>& in, std::vector<float>& out) {
+  const int frames = static_cast<int>(in.size());
+  for (int32_t c = 0; c < chain.channelCount; ++c) {
+    MonoProcessor& ch = chain.channels[c];
+    for (int s = 0; s < frames; ++s) out[s] = ch.tick(c == 0 ? in[s] : -in[s]);
+  }
+}
+
+void RunSteady(benchmark::State& state, float loudLevel, float measuredLevel) {
+  Processor chain(static_cast<float>(kRate));
+  Compressing(chain);
+  constexpr int kFrames = 4096;
+  std::vector<float> out(kFrames);
+  const std::vector<float> loud = Programme(kFrames, loudLevel);
+  for (int i = 0; i < 8; ++i) ProcessStereo(chain, loud, out);
+  const std::vector<float> measured = Programme(kFrames, measuredLevel);
+  for (auto _ : state) {
+    ProcessStereo(chain, measured, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  const double samples = static_cast<double>(state.iterations()) * kFrames * 2;
+  state.counters["ns/sample/ch"] =
+      benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["realtime_x"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate);
+}
+
+void BM_ChainCompressing(benchmark::State& state) { RunSteady(state, 1.0f, 1.0f); }
+void BM_ChainReleasing(benchmark::State& state) { RunSteady(state, 1.0f, 0.02f); }
+void BM_ChainSilenceAfterLoud(benchmark::State& state) { RunSteady(state, 1.0f, 0.0f); }
+BENCHMARK(BM_ChainCompressing);
+BENCHMARK(BM_ChainReleasing);
+BENCHMARK(BM_ChainSilenceAfterLoud);
+
+// Worst case: a 64-frame stereo block in which both channels rebuild.
+void BM_BlockBothRebuilding(benchmark::State& state) {
+  Processor chain(static_cast<float>(kRate));
+  Compressing(chain);
+  const std::vector<float> in = Programme(64, 1.0f);
+  std::vector<float> out(64);
+  for (auto _ : state) {
+    for (int32_t c = 0; c < chain.channelCount; ++c) {
+      chain.channels[c].comp2.rebuildCountdown = 0;
+      chain.channels[c].comp2.rebuildPending.store(true, std::memory_order_release);
+    }
+    ProcessStereo(chain, in, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_BlockBothRebuilding)->Unit(benchmark::kMicrosecond);
+
+// The real-time budget of one 64-frame block at 44,100 Hz, as a benchmark so
+// that the share is a ratio of the same run.
+void BM_BlockBudget64(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(64.0 / kRate);
+}
+BENCHMARK(BM_BlockBudget64)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+const RegisterRatio kBlockShare("worst 64-frame block, share of its real-time budget",
+                                "BM_BlockBothRebuilding", "BM_BlockBudget64/manual_time", false);
+
+}  // namespace
