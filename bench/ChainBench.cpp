@@ -70,22 +70,29 @@ std::vector<float> Programme(int frames, float level) {
 // after the other.
 void ProcessStereo(Processor& chain, const std::vector<float>& in, std::vector<float>& out) {
   const int frames = static_cast<int>(in.size());
+  for (int32_t c = 0; c < chain.channelCount; ++c) chain.channels[c].ProcessBlock(in.data(), out.data(), frames);
+}
+
+// The plain per-sample path, the baseline of the batched one.
+void TickStereo(Processor& chain, const std::vector<float>& in, std::vector<float>& out) {
+  const int frames = static_cast<int>(in.size());
   for (int32_t c = 0; c < chain.channelCount; ++c) {
     MonoProcessor& ch = chain.channels[c];
-    for (int s = 0; s < frames; ++s) out[s] = ch.tick(c == 0 ? in[s] : -in[s]);
+    for (int s = 0; s < frames; ++s) out[s] = ch.tick(in[s]);
   }
 }
 
+template <void (*Process)(Processor&, const std::vector<float>&, std::vector<float>&)>
 void RunSteady(benchmark::State& state, float loudLevel, float measuredLevel) {
   Processor chain(static_cast<float>(kRate));
   Compressing(chain);
   constexpr int kFrames = 4096;
   std::vector<float> out(kFrames);
   const std::vector<float> loud = Programme(kFrames, loudLevel);
-  for (int i = 0; i < 8; ++i) ProcessStereo(chain, loud, out);
+  for (int i = 0; i < 8; ++i) Process(chain, loud, out);
   const std::vector<float> measured = Programme(kFrames, measuredLevel);
   for (auto _ : state) {
-    ProcessStereo(chain, measured, out);
+    Process(chain, measured, out);
     benchmark::DoNotOptimize(out.data());
   }
   const double samples = static_cast<double>(state.iterations()) * kFrames * 2;
@@ -95,12 +102,17 @@ void RunSteady(benchmark::State& state, float loudLevel, float measuredLevel) {
       static_cast<double>(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate);
 }
 
-void BM_ChainCompressing(benchmark::State& state) { RunSteady(state, 1.0f, 1.0f); }
-void BM_ChainReleasing(benchmark::State& state) { RunSteady(state, 1.0f, 0.02f); }
-void BM_ChainSilenceAfterLoud(benchmark::State& state) { RunSteady(state, 1.0f, 0.0f); }
+void BM_ChainCompressing(benchmark::State& state) { RunSteady<ProcessStereo>(state, 1.0f, 1.0f); }
+void BM_ChainReleasing(benchmark::State& state) { RunSteady<ProcessStereo>(state, 1.0f, 0.02f); }
+void BM_ChainSilenceAfterLoud(benchmark::State& state) { RunSteady<ProcessStereo>(state, 1.0f, 0.0f); }
+void BM_ChainCompressingPerTick(benchmark::State& state) { RunSteady<TickStereo>(state, 1.0f, 1.0f); }
 BENCHMARK(BM_ChainCompressing);
 BENCHMARK(BM_ChainReleasing);
 BENCHMARK(BM_ChainSilenceAfterLoud);
+BENCHMARK(BM_ChainCompressingPerTick);
+
+const RegisterRatio kBatchRatio("compressing: batched block, speed-up over per-tick",
+                                "BM_ChainCompressing", "BM_ChainCompressingPerTick", true);
 
 // Worst case: a 64-frame stereo block in which both channels rebuild.
 void BM_BlockBothRebuilding(benchmark::State& state) {

@@ -1,8 +1,6 @@
 #include "Comp1Processor.h"
 
-#include "RampGain.h"
-
-float Comp1Processor::tick(float x) {
+PendingGain Comp1Processor::Advance(float x) {
   const float T = threshold.load(std::memory_order_relaxed);
   const float R = ratio.load(std::memory_order_relaxed);
   const float A = attackSamples.load(std::memory_order_relaxed);
@@ -27,5 +25,5 @@ float Comp1Processor::tick(float x) {
     }
     c = y / e;
   }
-  return x * StepRamp(ramp, holdAfter, c, A, S, 0.96f);
+  return StepRamp(ramp, holdAfter, c, A, S, 0.96f);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RampGain.h"
+
 #include <atomic>
 
 // First compressor stage: peak envelope, hold, quadratic soft knee, attack and
@@ -7,7 +9,9 @@
 // four parameter fields may be written from any thread (relaxed 32-bit stores).
 class Comp1Processor {
 public:
-  float tick(float x);
+  float tick(float x) { return x * ApplyGain(Advance(x)); }
+  // Every state update of one tick; the returned gain is what tick applies.
+  PendingGain Advance(float x);
 
   // Hold the parameters' defaults until the owner writes its own values.
   std::atomic<float> threshold{1.0f};

@@ -1,6 +1,5 @@
 #include "Comp2Processor.h"
 
-#include "RampGain.h"
 #include "WindowedSum.h"
 
 #include <math.h>
@@ -26,7 +25,7 @@ Comp2Processor::Comp2Processor()
     : gainBuffer(new float[2000]()),
       scratch(new float[2000 + 350 - 1]()) {}
 
-float Comp2Processor::tick(float x) {
+PendingGain Comp2Processor::Advance(float s) {
   if (rebuildCountdown == 0 &&
       rebuildPending.load(std::memory_order_relaxed) &&
       rebuildPending.exchange(false, std::memory_order_acquire)) {
@@ -35,7 +34,6 @@ float Comp2Processor::tick(float x) {
   }
   if (rebuildCountdown > 0) --rebuildCountdown;
 
-  const float s = tanhf(x);
   envelope = FollowPeak(envelope, envelopeRelease, s);
   const float a = smoothingCoefficient;
   smoothedEnvelope1 = smoothedEnvelope1 * (1.0f - a) + envelope * a;
@@ -60,7 +58,7 @@ float Comp2Processor::tick(float x) {
                         : gainBuffer[gainBufferSize - 1];
     c = y / L;
   }
-  return s * StepRamp(ramp, holdAfter, c, A, S, 1.0f);
+  return StepRamp(ramp, holdAfter, c, A, S, 1.0f);
 }
 
 void Comp2Processor::MakeGainBuffer() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "FIRFilter.h"
+#include "RampGain.h"
+
+#include <math.h>
 
 #include <atomic>
 #include <cstdint>
@@ -16,7 +19,14 @@ class Comp2Processor {
 public:
   Comp2Processor();
 
-  float tick(float x);
+  float tick(float x) {
+    const float s = Saturate(x);
+    return s * ApplyGain(Advance(s));
+  }
+  static float Saturate(float x) { return tanhf(x); }
+  // Every state update of one tick, from the saturated input s = Saturate(x);
+  // the returned gain is what tick applies to s.
+  PendingGain Advance(float s);
 
   void MakeGainBuffer();
   void SmoothGainBuffer();

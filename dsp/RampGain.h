@@ -36,8 +36,21 @@ inline float StepHold(RampState s, bool aboveThreshold, float holdSamples,
   return h2;
 }
 
-// Moves along the current ramp and returns the gain to apply for target c.
-inline float StepRamp(RampState s, float holdAfter, float c, float attackSamples,
+// The gain a tick applies, before the attack side's power: on the attack side
+// `value` is the base of the power 0.9, otherwise the gain itself. Keeping the
+// power apart lets a block run every stage update first and the independent
+// powers afterwards, with the same results.
+struct PendingGain {
+  float value;
+  bool attack;
+};
+
+inline float ApplyGain(PendingGain g) {
+  return g.attack ? powf(g.value, 0.9f) : g.value;
+}
+
+// Moves along the current ramp; the pending gain for target c.
+inline PendingGain StepRamp(RampState s, float holdAfter, float c, float attackSamples,
                       float releaseSamples, float zeroAttackPosition) {
   float p = s.rampPosition;
   if (holdAfter > 0.0f) {
@@ -48,12 +61,12 @@ inline float StepRamp(RampState s, float holdAfter, float c, float attackSamples
       p = s.attackCounter / attackSamples;
     }
     s.rampPosition = p;
-    return powf((1.0f - p) + c * p, 0.9f);
+    return {(1.0f - p) + c * p, true};
   }
   if (releaseSamples > s.releaseCounter) {
     s.releaseCounter = s.releaseCounter + 1.0f;
     p = s.releaseCounter / releaseSamples;
   }
   s.rampPosition = p;
-  return c * (1.0f - p) + p;
+  return {c * (1.0f - p) + p, false};
 }
