@@ -26,8 +26,9 @@ public:
   // Appends `size` bytes; returns the new size.
   int PutBytes(const void* pSrc, int size) {
     if (pSrc && size > 0) {
-      const auto* bytes = static_cast<const uint8_t*>(pSrc);
-      mBytes.insert(mBytes.end(), bytes, bytes + size);
+      const size_t end = mBytes.size();
+      mBytes.resize(end + static_cast<size_t>(size));
+      std::memcpy(mBytes.data() + end, pSrc, static_cast<size_t>(size));
     }
     return Size();
   }

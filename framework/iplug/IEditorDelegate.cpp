@@ -3,6 +3,7 @@
 namespace iplug {
 
 IEditorDelegate::IEditorDelegate(int nParams) {
+  if (nParams > 0) mParams.reserve(static_cast<size_t>(nParams));
   for (int i = 0; i < nParams; ++i) mParams.push_back(std::make_unique<IParam>());
 }
 
