@@ -35,6 +35,11 @@ public:
   void SendParameterValueFromDelegate(int paramIdx, double value,
                                       bool normalized) override;
 
+  // Opens the host's context menu for the parameter at the editor point;
+  // the plug-in API layer overrides it where the host offers one.
+  virtual void PopupHostContextMenuForParam(int /*paramIdx*/, float /*x*/,
+                                            float /*y*/) {}
+
 private:
   std::unique_ptr<IGraphics> mGraphics;
   int mLastWidth = 0, mLastHeight = 0;

@@ -1,0 +1,13 @@
+#include "IGraphicsHeadless.h"
+
+namespace iplug::igraphics {
+
+IGraphicsHeadless::~IGraphicsHeadless() { CloseWindow(); }
+
+void* IGraphicsHeadless::OpenPlatformView(void*) {
+  ++mViewsOpened;
+  // No view exists; the context stands for it.
+  return this;
+}
+
+}  // namespace iplug::igraphics

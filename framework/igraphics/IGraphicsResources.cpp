@@ -1,0 +1,143 @@
+// Image and font loading of IGraphics: the scale search, the shared cache and
+// decoding through cairo (PNG) and FreeType.
+#include "IGraphics.h"
+#include "LocateResource.h"
+#include "ResourceCache.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <strings.h>
+
+namespace iplug::igraphics {
+namespace {
+
+constexpr int kMaxImageScale = 3;
+
+// The scale tried after `scale` when looking for an image wanted at `target`:
+// the target, then 3, then downward, skipping what was tried. 0 ends it.
+int NextSearchScale(int scale, int target) {
+  if (scale == target && target != kMaxImageScale) return kMaxImageScale;
+  if (scale == target + 1) return target - 1;
+  return scale - 1;
+}
+
+// "name@2x.png" for "name.png" at scale 2; the name itself at scale 1.
+std::string ScaledName(const std::string& name, int scale) {
+  if (scale == 1) return name;
+  const std::string ext = ResourceExtension(name);
+  return ResourceStem(name) + "@" + std::to_string(scale) + "x" +
+         (ext.empty() ? "" : "." + ext);
+}
+
+std::unique_ptr<APIBitmap> DecodePNG(const std::string& path, int scale) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return std::make_unique<APIBitmap>(s, scale);
+}
+
+std::unique_ptr<APIBitmap> Rescale(const APIBitmap& src, int scale) {
+  const int w = src.PixelWidth() * scale / src.GetScale();
+  const int h = src.PixelHeight() * scale / src.GetScale();
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  const double factor = static_cast<double>(scale) / src.GetScale();
+  cairo_scale(cr, factor, factor);
+  cairo_set_source_surface(cr, src.GetSurface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return std::make_unique<APIBitmap>(s, scale);
+}
+
+void DoneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+
+// A cairo face for the font file, or nullptr. Needs the cache's mutex held,
+// which also serialises the FreeType library.
+cairo_font_face_t* CreateFontFace(const std::string& path) {
+  // Kept for the whole process: cairo may release a face after the cache
+  // has let go of it, and FT_Done_Face needs the library then.
+  static FT_Library library = nullptr;
+  if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return nullptr;
+  cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
+  static cairo_user_data_key_t key;
+  if (cairo_font_face_status(ff) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(ff, &key, face, DoneFace) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(ff);
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return ff;
+}
+
+}  // namespace
+
+int IGraphics::GetRoundedScreenScale() const {
+  return static_cast<int>(std::ceil(mScreenScale));
+}
+
+IBitmap IGraphics::LoadBitmap(const char* name, int nStates,
+                              bool framesAreHorizontal, int targetScale) {
+  const std::string n = name ? name : "";
+  if (targetScale == 0) targetScale = GetRoundedScreenScale();
+
+  ResourceCache& cache = ResourceCache::Instance();
+  std::lock_guard<std::mutex> lock(cache.Mutex());
+  APIBitmap* image = cache.FindBitmap(n, targetScale);
+  if (!image && strcasecmp(ResourceExtension(n).c_str(), "png") == 0) {
+    const std::string ext = ResourceExtension(n);
+    std::string path;
+    int sourceScale = targetScale;
+    while (sourceScale > 0 &&
+           !LocateResource(ScaledName(n, sourceScale).c_str(), ext.c_str(),
+                           path, GetBundleID(), GetSharedResourcesSubPath()))
+      sourceScale = NextSearchScale(sourceScale, targetScale);
+
+    if (sourceScale > 0) {
+      const APIBitmap* source =
+          sourceScale != targetScale ? cache.FindBitmap(n, sourceScale)
+                                     : nullptr;
+      std::unique_ptr<APIBitmap> decoded;
+      if (!source) {
+        decoded = DecodePNG(path, sourceScale);
+        source = decoded.get();
+      }
+      if (source && sourceScale != targetScale)
+        decoded = Rescale(*source, targetScale);
+      if (decoded) image = cache.StoreBitmap(n, targetScale, std::move(decoded));
+    }
+  }
+  return image ? IBitmap(image, nStates, framesAreHorizontal, n.c_str())
+               : IBitmap();
+}
+
+bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
+  const std::string file = fileName ? fileName : "";
+  ResourceCache& cache = ResourceCache::Instance();
+  std::lock_guard<std::mutex> lock(cache.Mutex());
+  const std::string id = fontID ? fontID : "";
+  if (cache.FindFont(id)) return true;
+  std::string path;
+  if (!LocateResource(file.c_str(), ResourceExtension(file).c_str(), path,
+                      GetBundleID(), GetSharedResourcesSubPath()))
+    return false;
+  cairo_font_face_t* face = CreateFontFace(path);
+  if (!face) return false;
+  cache.StoreFont(id, face);
+  return true;
+}
+
+}  // namespace iplug::igraphics

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "IBitmap.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+typedef struct _cairo_font_face cairo_font_face_t;
+
+namespace iplug::igraphics {
+
+// The decoded images and loaded fonts that every graphics context of the
+// process shares. Each context is a user from its creation to its
+// destruction; when the last one goes, the cache is emptied. Lookups and
+// stores need the mutex held; AddUser and RemoveUser take it themselves.
+class ResourceCache {
+public:
+  static ResourceCache& Instance();
+
+  void AddUser();
+  void RemoveUser();
+  std::mutex& Mutex() { return mMutex; }
+
+  APIBitmap* FindBitmap(const std::string& name, int scale) const;
+  APIBitmap* StoreBitmap(const std::string& name, int scale,
+                         std::unique_ptr<APIBitmap> bitmap);
+  // A face registered under `name`, or nullptr; the cache keeps its reference.
+  cairo_font_face_t* FindFont(const std::string& name) const;
+  // Takes over the caller's reference to `face`.
+  void StoreFont(const std::string& name, cairo_font_face_t* face);
+
+private:
+  ResourceCache() = default;
+  void Clear();
+
+  std::mutex mMutex;
+  int mUsers = 0;
+  std::map<std::pair<std::string, int>, std::unique_ptr<APIBitmap>> mBitmaps;
+  std::map<std::string, cairo_font_face_t*> mFonts;
+};
+
+}  // namespace iplug::igraphics

@@ -1,0 +1,22 @@
+#pragma once
+
+// The plug-in's parameter indices, which are also the host-visible parameter
+// ids, and the control tag under which the meter records reach the editor.
+enum EParams {
+  kComp1Input = 0,
+  kComp1Output,
+  kComp1Threshold,
+  kComp1Ratio,
+  kComp1Attack,
+  kComp1Release,
+  kComp2Input,
+  kComp2Output,
+  kComp2Threshold,
+  kComp2Ratio,
+  kComp2Attack,
+  kComp2Release,
+  kVUMeterView,
+  kParamCount
+};
+
+constexpr int kMeterTag = 0;

@@ -1,0 +1,48 @@
+#include "VUMeter.h"
+
+#include "IGraphics.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace iplug::igraphics;
+
+namespace {
+
+constexpr float kWeight = 0.6f;
+constexpr float kStepFactor = 0.5f;
+constexpr float kFullScaleDb = 12.f;
+constexpr float kSteps = 45.f;
+constexpr int kValueOffset = 12;
+constexpr int kRecordSize = 16;
+
+}  // namespace
+
+VUMeter::VUMeter(const IRECT& bounds, IBitmap bitmap)
+    : IControl(bounds, kNoParameter, nullptr), bitmap(std::move(bitmap)) {}
+
+void VUMeter::OnMsgFromDelegate(int msgTag, int dataSize, const void* pData) {
+  if (msgTag != 0 || IsDisabled()) return;
+  if (dataSize < kRecordSize) {
+    targetLevel = 0.f;
+    return;
+  }
+  float value;
+  std::memcpy(&value, static_cast<const char*>(pData) + kValueOffset,
+              sizeof value);
+  if (std::isfinite(value)) targetLevel = value;
+}
+
+void VUMeter::Draw(IGraphics& g) {
+  const float a = fastLevel, b = shownLevel, x = targetLevel;
+  const float a1 = (((a - b) * kWeight) + (x - a)) * kStepFactor + a;
+  const float b1 = (a1 - b) * kStepFactor + b;
+  fastLevel = a1;
+  shownLevel = b1;
+
+  const float c = b1 < 0.f ? 0.f : b1;
+  const float v = c > kFullScaleDb ? kFullScaleDb : c;
+  const int s = static_cast<int>((v / kFullScaleDb) * kSteps);
+  g.DrawBitmap(bitmap, mRECT, s);
+  SetDirty(false, kNoValIdx);
+}
