@@ -104,6 +104,7 @@ void DrawHood(cairo_t* cr, const Fonts& fonts) {
   cairo_set_source(cr, hood);
   cairo_rectangle(cr, 0, kHoodTop, kW, kH - kHoodTop);
   cairo_fill(cr);
+  cairo_pattern_destroy(hood);
   SetColour(cr, Rgb(255, 255, 255, 0.08));
   cairo_rectangle(cr, 0, kHoodTop, kW, 1);
   cairo_fill(cr);
@@ -124,6 +125,7 @@ void DrawGlass(cairo_t* cr) {
   cairo_set_source(cr, glare);
   cairo_rectangle(cr, 2, 2, kW - 4, kHoodTop - 2);
   cairo_fill(cr);
+  cairo_pattern_destroy(glare);
 }
 
 }  // namespace
