@@ -1,0 +1,105 @@
+#pragma once
+
+// Shared pieces of the editor tests: a plug-in delegate with the thirteen
+// parameters that records what reaches the host, a folder of tiny filmstrips
+// whose frame k is filled with the red value k, and a headless editor opened
+// through the delegate as a host would open it.
+
+#include "IGEditorDelegate.h"
+#include "IGraphicsHeadless.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace editortest {
+
+namespace ig = iplug::igraphics;
+
+// What the editor sent towards the host, in order.
+struct HostEvent {
+  enum Kind { Begin, Value, End, Menu };
+  Kind kind;
+  int param;
+  double value;  // the normalised value for Value, else 0
+  bool operator==(const HostEvent&) const = default;
+};
+
+class FakePlug : public ig::IGEditorDelegate {
+public:
+  FakePlug();
+
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+  void PopupHostContextMenuForParam(int paramIdx, float x, float y) override;
+
+  std::vector<HostEvent> events;
+  std::vector<int> changedParams;  // the plug-in's OnParamChange, in order
+  float screenScale = 1.f;         // taken by each new context's view
+  double nowMs = 0.0;              // every context's clock
+
+private:
+  void OnParamChange(int paramIdx) override { changedParams.push_back(paramIdx); }
+};
+
+// The 16 bytes of a meter record {kMeterTag, 1, 0, value}.
+std::array<char, 16> MeterMessage(float value, int ctrlTag = 0);
+
+// A red-coded filmstrip: frame k (1-based) filled with red k, green `tag`.
+void WriteFilmstrip(const std::filesystem::path& file, int frameW, int frameH,
+                    int frames, int tag = 0);
+
+// The editor's fifteen images and, optionally, its font in a folder.
+void WriteEditorResources(const std::filesystem::path& dir, int knobSize = 60,
+                          bool withFont = true);
+
+// The red value at an editor point of the drawn image: the frame number
+// drawn there by a red-coded filmstrip.
+int RedAt(const ig::IGraphics& g, float x, float y);
+int GreenAt(const ig::IGraphics& g, float x, float y);
+
+// A temporary home folder whose Music/Brivane/Resources the editor searches.
+class TempHome {
+public:
+  TempHome();
+  ~TempHome();
+  const std::filesystem::path& Path() const { return mPath; }
+  std::filesystem::path Resources() const;
+
+private:
+  std::filesystem::path mPath;
+  std::string mOldHome;
+  bool mHadHome;
+};
+
+// A plug-in with the editor laid out on a headless context, as a host opens
+// it: the layout's images and font are in the home's music folder.
+class EditorTest : public ::testing::Test {
+protected:
+  explicit EditorTest(int knobSize = 60, bool withFont = true);
+  ~EditorTest() override;
+
+  ig::IGraphicsHeadless& UI() const;
+  void Open();
+  void Close() { plug.CloseWindow(); }
+  // One tick of the 60 Hz frame timer.
+  void Frame() { UI().OnFrameTimer(); }
+
+  // Mouse helpers in the platform's terms: presses without click counts.
+  // Press waits a second first, so that it starts a new run of clicks;
+  // PressAgain follows at once, continuing the run.
+  void Press(float x, float y, ig::IMouseMod mod = {true});
+  void PressAgain(float x, float y, ig::IMouseMod mod = {true});
+  void Release(float x, float y, ig::IMouseMod mod = {true});
+  void Click(float x, float y, ig::IMouseMod mod = {true});
+  void Drag(float dY, ig::IMouseMod mod = {true});
+
+  TempHome home;
+  FakePlug plug;
+};
+
+}  // namespace editortest
