@@ -1,0 +1,162 @@
+#include "PlugView.h"
+
+#include "PlugViewContextMenu.h"
+#include "igraphics/platform/IGraphicsLinux.h"
+#include "iplug/IPlugAPIBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace iplug {
+
+using namespace Steinberg;
+
+namespace {
+
+int Scaled(int size, float scale) {
+  return static_cast<int>(std::ceil(static_cast<float>(size) * scale));
+}
+
+igraphics::IGraphicsLinux* LinuxGraphics(IPlugAPIBase& plug) {
+  return dynamic_cast<igraphics::IGraphicsLinux*>(plug.GetUI());
+}
+
+}  // namespace
+
+PlugView::PlugView(IPlugAPIBase& plug, FUnknown& owner,
+                   std::function<void()> onDestroyed)
+    : mPlug(plug), mOwner(owner), mOnDestroyed(std::move(onDestroyed)) {
+  mOwner.addRef();
+  const Config& config = mPlug.GetConfig();
+  mSize = {0, 0, config.plugWidth, config.plugHeight};
+}
+
+PlugView::~PlugView() {
+  // A host that releases an attached view has not called removed().
+  removed();
+  setFrame(nullptr);
+  if (mOnDestroyed) mOnDestroyed();
+  mOwner.release();
+}
+
+tresult PlugView::queryInterface(const uint8_t* iid, void** obj) {
+  if (v3_tuid_match(iid, v3_funknown_iid) || v3_tuid_match(iid, v3_plugin_view_iid))
+    return Answer(mViewSlot, obj);
+  if (v3_tuid_match(iid, v3_plugin_view_content_scale_iid)) return Answer(mScaleSlot, obj);
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+uint32 PlugView::release() {
+  const uint32 left = mRefCount.Release();
+  if (left == 0) delete this;
+  return left;
+}
+
+tresult PlugView::isPlatformTypeSupported(const char* type) {
+  return type && std::strcmp(type, V3_VIEW_PLATFORM_TYPE_X11) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult PlugView::attached(void* parent, const char* type) {
+  if (mAttached || !parent || isPlatformTypeSupported(type) != kResultTrue || !mRunLoop)
+    return kResultFalse;
+  igraphics::XEmbedParent embed;
+  embed.window = reinterpret_cast<uintptr_t>(parent);
+  embed.eventLoop = mRunLoop.get();
+  embed.scale = mScale;
+  if (!mPlug.OpenWindow(&embed)) {
+    mPlug.CloseWindow();
+    return kResultFalse;
+  }
+  mAttached = true;
+  // A size the host set before attaching applies to the new window.
+  if (auto* g = LinuxGraphics(mPlug)) g->SetWindowSize(mSize.right - mSize.left, mSize.bottom - mSize.top);
+  if (Timer* idle = mPlug.GetIdleTimer()) {
+    idle->HandOver();
+    mIdleTicks = mRunLoop->RepeatEvery(static_cast<int>(idle->GetInterval()), [idle] { idle->Tick(); });
+    if (!mIdleTicks) idle->TakeBack();
+  }
+  return kResultOk;
+}
+
+tresult PlugView::removed() {
+  if (!mAttached) return kResultOk;
+  mAttached = false;
+  if (mIdleTicks) {
+    mIdleTicks.reset();
+    mPlug.GetIdleTimer()->TakeBack();
+  }
+  mPlug.CloseWindow();
+  return kResultOk;
+}
+
+// The window gets the pointer and keys straight from the X server.
+tresult PlugView::onWheel(float) { return kResultFalse; }
+tresult PlugView::onKeyDown(int16, int16, int16) { return kResultFalse; }
+tresult PlugView::onKeyUp(int16, int16, int16) { return kResultFalse; }
+tresult PlugView::onFocus(TBool) { return kResultFalse; }
+
+tresult PlugView::getSize(v3_view_rect* size) {
+  if (!size) return kInvalidArgument;
+  *size = mSize;
+  return kResultOk;
+}
+
+tresult PlugView::onSize(v3_view_rect* newSize) {
+  if (!newSize) return kInvalidArgument;
+  mSize = *newSize;
+  if (auto* g = LinuxGraphics(mPlug)) g->SetWindowSize(mSize.right - mSize.left, mSize.bottom - mSize.top);
+  return kResultOk;
+}
+
+tresult PlugView::setFrame(v3_plugin_frame** frame) {
+  mRunLoop.reset();
+  if (mFrame) v3_cpp_obj_unref(mFrame);
+  mFrame = frame;
+  if (!mFrame) return kResultOk;
+  v3_cpp_obj_ref(mFrame);
+  mRunLoop = Linux::PlugViewRunLoop::FromFrame(mFrame);
+  return kResultOk;
+}
+
+tresult PlugView::canResize() { return kResultFalse; }
+
+tresult PlugView::checkSizeConstraint(v3_view_rect* rect) {
+  if (!rect) return kInvalidArgument;
+  const Config& config = mPlug.GetConfig();
+  const int w = std::clamp(rect->right - rect->left, config.plugMinWidth, config.plugMaxWidth);
+  const int h = std::clamp(rect->bottom - rect->top, config.plugMinHeight, config.plugMaxHeight);
+  rect->right = rect->left + w;
+  rect->bottom = rect->top + h;
+  return kResultTrue;
+}
+
+tresult PlugView::setContentScaleFactor(float factor) {
+  if (!(factor > 0.f) || !std::isfinite(factor)) return kInvalidArgument;
+  mScale = factor;
+  const Config& config = mPlug.GetConfig();
+  SetSize(Scaled(config.plugWidth, factor), Scaled(config.plugHeight, factor));
+  if (auto* g = LinuxGraphics(mPlug)) g->SetContentScale(factor);
+  return kResultOk;
+}
+
+void PlugView::SetSize(int w, int h) {
+  v3_view_rect rect{0, 0, w, h};
+  if (mSize.right - mSize.left == w && mSize.bottom - mSize.top == h) return;
+  mSize = rect;
+  // An attached view asks its frame; the host then answers with onSize.
+  if (mAttached && mFrame) v3_cpp_obj(mFrame)->resize_view(mFrame, HostView(), &rect);
+}
+
+bool PlugView::PopupHostContextMenu(v3_component_handler** handler, int paramIdx, float x,
+                                    float y) {
+  if (!mAttached || paramIdx < 0) return false;
+  const igraphics::IGraphics* g = mPlug.GetUI();
+  const float s = g ? g->GetDrawScale() * g->GetScreenScale() : mScale;
+  return Vst::PopupHostContextMenu(handler, HostView(), static_cast<ParamID>(paramIdx),
+                                   static_cast<int32>(std::lround(x * s)),
+                                   static_cast<int32>(std::lround(y * s)));
+}
+
+}  // namespace iplug
