@@ -50,6 +50,8 @@ std::unique_ptr<APIBitmap> Rescale(const APIBitmap& src, int scale) {
   const double factor = static_cast<double>(scale) / src.GetScale();
   cairo_scale(cr, factor, factor);
   cairo_set_source_surface(cr, src.GetSurface(), 0, 0);
+  // Padding keeps the image's edges from fading into transparency.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
   cairo_paint(cr);
   cairo_destroy(cr);

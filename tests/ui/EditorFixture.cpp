@@ -84,14 +84,18 @@ std::array<char, 16> MeterMessage(float value, int ctrlTag) {
 }
 
 void WriteFilmstrip(const fs::path& file, int frameW, int frameH, int frames,
-                    int tag) {
+                    int tag, bool horizontal) {
   fs::create_directories(file.parent_path());
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, frameW, frameH * frames);
+  const int across = horizontal ? frames : 1, down = horizontal ? 1 : frames;
+  cairo_surface_t* s = cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, frameW * across, frameH * down);
   cairo_t* cr = cairo_create(s);
   for (int k = 1; k <= frames; ++k) {
     cairo_set_source_rgb(cr, k / 255.0, tag / 255.0, 0.5);
-    cairo_rectangle(cr, 0, (k - 1) * frameH, frameW, frameH);
+    if (horizontal)
+      cairo_rectangle(cr, (k - 1) * frameW, 0, frameW, frameH);
+    else
+      cairo_rectangle(cr, 0, (k - 1) * frameH, frameW, frameH);
     cairo_fill(cr);
   }
   cairo_destroy(cr);

@@ -49,9 +49,10 @@ private:
 // The 16 bytes of a meter record {kMeterTag, 1, 0, value}.
 std::array<char, 16> MeterMessage(float value, int ctrlTag = 0);
 
-// A red-coded filmstrip: frame k (1-based) filled with red k, green `tag`.
+// A red-coded filmstrip: frame k (1-based) filled with red k, green `tag`,
+// the frames stacked vertically or side by side.
 void WriteFilmstrip(const std::filesystem::path& file, int frameW, int frameH,
-                    int frames, int tag = 0);
+                    int frames, int tag = 0, bool horizontal = false);
 
 // The editor's fifteen images and, optionally, its font in a folder.
 void WriteEditorResources(const std::filesystem::path& dir, int knobSize = 60,
