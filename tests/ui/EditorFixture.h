@@ -1,11 +1,10 @@
 #pragma once
 
-// Shared pieces of the editor tests: a plug-in delegate with the thirteen
-// parameters that records what reaches the host, a folder of tiny filmstrips
+// Shared pieces of the editor tests: a folder of tiny filmstrips
 // whose frame k is filled with the red value k, and a headless editor opened
 // through the delegate as a host would open it.
 
-#include "IGEditorDelegate.h"
+#include "FakePlug.h"
 #include "IGraphicsHeadless.h"
 
 #include <gtest/gtest.h>
@@ -16,35 +15,6 @@
 #include <vector>
 
 namespace editortest {
-
-namespace ig = iplug::igraphics;
-
-// What the editor sent towards the host, in order.
-struct HostEvent {
-  enum Kind { Begin, Value, End, Menu };
-  Kind kind;
-  int param;
-  double value;  // the normalised value for Value, else 0
-  bool operator==(const HostEvent&) const = default;
-};
-
-class FakePlug : public ig::IGEditorDelegate {
-public:
-  FakePlug();
-
-  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
-  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
-  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
-  void PopupHostContextMenuForParam(int paramIdx, float x, float y) override;
-
-  std::vector<HostEvent> events;
-  std::vector<int> changedParams;  // the plug-in's OnParamChange, in order
-  float screenScale = 1.f;         // taken by each new context's view
-  double nowMs = 0.0;              // every context's clock
-
-private:
-  void OnParamChange(int paramIdx) override { changedParams.push_back(paramIdx); }
-};
 
 // The 16 bytes of a meter record {kMeterTag, 1, 0, value}.
 std::array<char, 16> MeterMessage(float value, int ctrlTag = 0);
