@@ -72,8 +72,6 @@ public:
   void SetRECT(const IRECT& r) { mRECT = r; }
   void SetDisabled(bool disabled) { mDisabled = disabled; }
   bool IsDisabled() const { return mDisabled; }
-  void Hide(bool hide) { mHide = hide; }
-  bool IsHidden() const { return mHide; }
   int GetTag() const { return mTag; }
   const std::string& GetGroup() const { return mGroup; }
 
@@ -91,7 +89,6 @@ private:
   IActionFunction mActionFunc;
   bool mDirty = true;
   bool mDisabled = false;
-  bool mHide = false;
   int mTag = kNoTag;
   std::string mGroup;
   IGraphics* mGraphics = nullptr;
@@ -108,8 +105,6 @@ public:
   // Draws the frame for `value` centred in `bounds`.
   void DrawBitmap(IGraphics& g, const IRECT& bounds, double value,
                   const IBlend* pBlend = nullptr) const;
-
-  const IBitmap& GetBitmap() const { return mBitmap; }
 
 protected:
   IBitmap mBitmap;

@@ -144,7 +144,7 @@ void IGraphics::ShowBubbleControl(IControl* pCaller, float x, float y,
 IControl* IGraphics::GetMouseControl(float x, float y) const {
   for (auto it = mControls.rbegin(); it != mControls.rend(); ++it) {
     IControl* c = it->get();
-    if (!c->IsHidden() && !c->IsDisabled() && c->IsHit(x, y)) return c;
+    if (!c->IsDisabled() && c->IsHit(x, y)) return c;
   }
   return nullptr;
 }

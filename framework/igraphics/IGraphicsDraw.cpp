@@ -49,7 +49,7 @@ void IGraphics::Draw(const IRECTList& rects) {
     cairo_paint(mContext);
     cairo_set_operator(mContext, CAIRO_OPERATOR_OVER);
     for (auto& c : mControls)
-      if (!c->IsHidden() && c->GetRECT().Intersects(r)) c->Draw(*this);
+      if (c->GetRECT().Intersects(r)) c->Draw(*this);
     for (auto& b : mBubbles)
       if (b->GetRECT().Intersects(r)) b->Draw(*this);
     cairo_restore(mContext);

@@ -220,6 +220,17 @@ TEST_F(KnobTest, RightButtonAsksTheHostForItsMenuAndChangesNothing) {
   EXPECT_FALSE(UI().CursorHidden());
 }
 
+TEST_F(KnobTest, ADisabledKnobLeavesThePressToTheBackground) {
+  UI().GetControl(kInputControl)->SetDisabled(true);
+  Press(kInputX, kInputY);
+  EXPECT_EQ(UI().GetCapturedControl(), UI().GetControl(0));
+  Drag(-60);
+  Release(kInputX, kInputY);
+  UI().OnMouseWheel(kInputX, kInputY, {}, 1);
+  EXPECT_TRUE(plug.events.empty());
+  EXPECT_EQ(Value(kInputControl), 0.5);
+}
+
 TEST_F(KnobTest, HostValuesMoveTheKnobWithoutTheBubbleAndWaitWhileItIsHeld) {
   plug.SendParameterValueFromDelegate(kComp1Input, 5.0, false);
   EXPECT_EQ(Value(kInputControl), 0.75);

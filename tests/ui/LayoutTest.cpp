@@ -64,8 +64,10 @@ TEST_F(LayoutTest, FifteenControlsInOrderWithOneBubbleAndOnlyTheMeterTagged) {
   EXPECT_EQ(viewSwitch->GetParamIdx(), kVUMeterView);
 
   EXPECT_EQ(g.GetControlWithTag(kMeterTag), meter);
-  for (int i = 0; i < g.NControls(); ++i)
+  for (int i = 0; i < g.NControls(); ++i) {
     EXPECT_EQ(g.GetControl(i)->GetTag(), i == 13 ? kMeterTag : kNoTag) << i;
+    EXPECT_EQ(g.GetControl(i)->GetGroup(), "") << i;
+  }
   EXPECT_EQ(g.GetControlWithTag(1), nullptr);
   EXPECT_FALSE(g.MultiTouchEnabled());
 }
