@@ -61,34 +61,44 @@ tresult PlugView::isPlatformTypeSupported(const char* type) {
 tresult PlugView::attached(void* parent, const char* type) {
   if (mAttached || !parent || isPlatformTypeSupported(type) != kResultTrue || !mRunLoop)
     return kResultFalse;
+  // The idle timer reaches the editor (meter messages): from before the
+  // editor exists until after it is gone, it runs here on the UI thread only.
+  Timer* idle = mPlug.GetIdleTimer();
+  if (idle) {
+    idle->HandOver();
+    mIdleTicks = mRunLoop->RepeatEvery(static_cast<int>(idle->GetInterval()), [idle] { idle->Tick(); });
+    if (!mIdleTicks) {
+      idle->TakeBack();
+      return kResultFalse;
+    }
+  }
   igraphics::XEmbedParent embed;
   embed.window = reinterpret_cast<uintptr_t>(parent);
   embed.eventLoop = mRunLoop.get();
   embed.scale = mScale;
   if (!mPlug.OpenWindow(&embed)) {
     mPlug.CloseWindow();
+    ReleaseIdleTimer();
     return kResultFalse;
   }
   mAttached = true;
   // A size the host set before attaching applies to the new window.
   if (auto* g = LinuxGraphics(mPlug)) g->SetWindowSize(mSize.right - mSize.left, mSize.bottom - mSize.top);
-  if (Timer* idle = mPlug.GetIdleTimer()) {
-    idle->HandOver();
-    mIdleTicks = mRunLoop->RepeatEvery(static_cast<int>(idle->GetInterval()), [idle] { idle->Tick(); });
-    if (!mIdleTicks) idle->TakeBack();
-  }
   return kResultOk;
 }
 
 tresult PlugView::removed() {
   if (!mAttached) return kResultOk;
   mAttached = false;
-  if (mIdleTicks) {
-    mIdleTicks.reset();
-    mPlug.GetIdleTimer()->TakeBack();
-  }
   mPlug.CloseWindow();
+  ReleaseIdleTimer();
   return kResultOk;
+}
+
+void PlugView::ReleaseIdleTimer() {
+  if (!mIdleTicks) return;
+  mIdleTicks.reset();
+  mPlug.GetIdleTimer()->TakeBack();
 }
 
 // The window gets the pointer and keys straight from the X server.

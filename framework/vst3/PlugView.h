@@ -51,7 +51,6 @@ public:
 
   // The interface pointer the host holds, without adding a reference.
   v3_plugin_view** HostView() { return mViewSlot.Host<v3_plugin_view>(); }
-  bool IsAttached() const { return mAttached; }
   // Opens the host's menu for the parameter at an editor point; false when
   // the view is not attached or the host has no menu.
   bool PopupHostContextMenu(v3_component_handler** handler, int paramIdx,
@@ -60,6 +59,7 @@ public:
 private:
   ~PlugView();
   void SetSize(int w, int h);
+  void ReleaseIdleTimer();
 
   IPlugAPIBase& mPlug;
   Steinberg::FUnknown& mOwner;

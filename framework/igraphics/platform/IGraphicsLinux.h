@@ -25,9 +25,6 @@ public:
   // The host's content scale, taken as the screen's.
   void SetContentScale(float scale);
 
-  // Reads every event waiting on the connection, without waiting for more.
-  void ProcessEvents();
-
 protected:
   // pParent is an XEmbedParent.
   void* OpenPlatformView(void* pParent) override;
@@ -37,6 +34,8 @@ protected:
   void PresentRegions(const IRECTList& rects) override;
 
 private:
+  // Reads every event waiting on the connection, without waiting for more.
+  void ProcessEvents();
   void OnEvent(const xcb_generic_event_t& event);
   void OnButton(const xcb_button_press_event_t& event, bool press);
   void OnMotion(const xcb_motion_notify_event_t& event);
