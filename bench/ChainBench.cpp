@@ -66,11 +66,11 @@ std::vector<float> Programme(int frames, float level) {
   return x;
 }
 
-// Runs both channels over the same block as the plug-in does: one channel
-// after the other.
+// Runs both channels over the same block, as the plug-in does.
 void ProcessStereo(Processor& chain, const std::vector<float>& in, std::vector<float>& out) {
-  const int frames = static_cast<int>(in.size());
-  for (int32_t c = 0; c < chain.channelCount; ++c) chain.channels[c].ProcessBlock(in.data(), out.data(), frames);
+  const float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {out.data(), out.data()};
+  chain.ProcessBlock(ins, outs, static_cast<int32_t>(in.size()));
 }
 
 // The plain per-sample path, the baseline of the batched one.

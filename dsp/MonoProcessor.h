@@ -14,10 +14,6 @@ public:
   MonoProcessor();
 
   float tick(float x);
-  // The same as tick for each of n samples in order, with the same results,
-  // but with the stages' independent work batched so that it overlaps.
-  // in and out may be the same buffer.
-  void ProcessBlock(const float* in, float* out, int32_t n);
 
   Comp1Processor comp1;
   Comp2Processor comp2;
@@ -31,6 +27,6 @@ public:
   std::atomic<float> comp2OutputGain{1.0f};
   std::atomic<int32_t> meterView{1};
 
-private:
+  // The meter envelopes' update for one tick with the chain's points.
   void FollowMeters(int32_t view, float x, float y1, float y2);
 };

@@ -11,6 +11,12 @@ class Processor {
 public:
   explicit Processor(float sampleRate);
 
+  // Runs n frames of every channel, in[c] into out[c] (which may be the same
+  // buffer). The results are those of each channel's tick over its samples in
+  // order, bit for bit; the independent work of the two channels and of
+  // successive samples is arranged side by side so that it overlaps.
+  void ProcessBlock(const float* const* in, float* const* out, int32_t n);
+
   int32_t channelCount = 2;
   std::unique_ptr<MonoProcessor[]> channels;
 };

@@ -96,9 +96,11 @@ TEST(ChainTest, ChannelsAreIndependent) {
 }
 
 // The batched block path gives tick's results bit for bit, in every view,
-// across rebuilds, for any block length, in place or not.
+// across rebuilds, for any block length, in place or not, with the two
+// channels set differently.
 TEST(ChainTest, BlockProcessingEqualsTicks) {
   const std::vector<float> x = Programme(30000);
+  std::vector<float> x2(x.rbegin(), x.rend());
   for (int32_t view : {0, 1, 2, 5}) {
     for (int block : {1, 63, 64, 65, 1000}) {
       Processor ticked(44100.0f);
@@ -107,18 +109,29 @@ TEST(ChainTest, BlockProcessingEqualsTicks) {
         Compressing(p->channels[0]);
         p->channels[0].meterView = view;
         p->channels[0].comp2OutputGain = 0.7f;
+        p->channels[1].meterView = 2 - view % 3;
+        p->channels[1].comp1.threshold = 0.3f;
       }
-      std::vector<float> expected(x.size()), actual(x);
-      for (size_t i = 0; i < x.size(); ++i) expected[i] = ticked.channels[0].tick(x[i]);
-      for (size_t i = 0; i < x.size(); i += block) {
-        const int n = static_cast<int>(std::min<size_t>(block, x.size() - i));
-        blocked.channels[0].ProcessBlock(actual.data() + i, actual.data() + i, n);
-        if (i == 15000) blocked.channels[0].comp2.rebuildPending = true;
+      std::vector<float> expected0(x.size()), expected1(x.size());
+      for (size_t i = 0; i < x.size(); ++i) {
         if (i == 15000) ticked.channels[0].comp2.rebuildPending = true;
+        expected0[i] = ticked.channels[0].tick(x[i]);
       }
-      ASSERT_EQ(actual, expected) << "view " << view << " block " << block;
-      EXPECT_EQ(blocked.channels[0].meterInEnvelope, ticked.channels[0].meterInEnvelope);
-      EXPECT_EQ(blocked.channels[0].meterOutEnvelope, ticked.channels[0].meterOutEnvelope);
+      for (size_t i = 0; i < x.size(); ++i) expected1[i] = ticked.channels[1].tick(x2[i]);
+      std::vector<float> actual0(x), actual1(x.size());
+      for (size_t i = 0; i < x.size(); i += block) {
+        if (i == 15000) blocked.channels[0].comp2.rebuildPending = true;
+        const int n = static_cast<int>(std::min<size_t>(block, x.size() - i));
+        const float* in[2] = {actual0.data() + i, x2.data() + i};
+        float* out[2] = {actual0.data() + i, actual1.data() + i};
+        blocked.ProcessBlock(in, out, n);
+      }
+      ASSERT_EQ(actual0, expected0) << "view " << view << " block " << block;
+      ASSERT_EQ(actual1, expected1) << "view " << view << " block " << block;
+      for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(blocked.channels[c].meterInEnvelope, ticked.channels[c].meterInEnvelope);
+        EXPECT_EQ(blocked.channels[c].meterOutEnvelope, ticked.channels[c].meterOutEnvelope);
+      }
     }
   }
 }
