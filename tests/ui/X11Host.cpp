@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -195,7 +196,8 @@ public:
     double wait = timeoutMs;
     const double now = NowMs();
     for (const auto& t : timers) wait = std::min(wait, t.due - now);
-    poll(polled.data(), polled.size(), static_cast<int>(std::max(0.0, wait)));
+    // Rounded up: a timer due within the next millisecond is not spun for.
+  poll(polled.data(), polled.size(), static_cast<int>(std::ceil(std::max(0.0, wait))));
     for (const auto& f : std::vector<Fd>(fds))
       if (Registered(fds, f.handler)) v3_cpp_obj(f.handler)->on_fd_is_set(f.handler, f.fd);
     for (const auto& t : std::vector<Tick>(timers)) {
