@@ -197,7 +197,7 @@ public:
     const double now = NowMs();
     for (const auto& t : timers) wait = std::min(wait, t.due - now);
     // Rounded up: a timer due within the next millisecond is not spun for.
-  poll(polled.data(), polled.size(), static_cast<int>(std::ceil(std::max(0.0, wait))));
+    poll(polled.data(), polled.size(), static_cast<int>(std::ceil(std::max(0.0, wait))));
     for (const auto& f : std::vector<Fd>(fds))
       if (Registered(fds, f.handler)) v3_cpp_obj(f.handler)->on_fd_is_set(f.handler, f.fd);
     for (const auto& t : std::vector<Tick>(timers)) {
