@@ -26,8 +26,8 @@ tresult IPlugVST3::setupProcessing(v3_process_setup* setup) {
   return SetupProcessing(*setup) ? kResultOk : kInvalidArgument;
 }
 
-tresult IPlugVST3::setProcessing(TBool /*state*/) {
-  OnReset();
+tresult IPlugVST3::setProcessing(TBool state) {
+  if (!state) OnReset();
   return kResultOk;
 }
 

@@ -57,54 +57,52 @@ struct FactoryTest : ::testing::Test {
   v3_plugin_factory_cpp* f = Vtbl(factory);
 };
 
+// Fills a record with 0xCC, has `get` write it, and compares every byte.
+template <class Record, class Get>
+void ExpectBytes(const Record& expected, Get get) {
+  Record got;
+  std::memset(&got, 0xCC, sizeof got);
+  ASSERT_EQ(get(&got), V3_OK);
+  EXPECT_TRUE(SameBytes(got, expected));
+}
+
+// A class record with what all three kinds begin with, the rest zero.
+template <class Record>
+Record ClassHead() {
+  Record r{};
+  std::memcpy(r.class_id, kClassID, 16);
+  r.cardinality = 0x7FFFFFFF;
+  std::strcpy(r.category, "Audio Module Class");
+  return r;
+}
+
 TEST_F(FactoryTest, InformationRecordsByteForByte) {
-  v3_factory_info expectedFactory{};
-  std::strcpy(expectedFactory.vendor, "TRALVEX_AUDIO");
-  std::strcpy(expectedFactory.url, "https://tralvex-audio.example");
-  std::strcpy(expectedFactory.email, "support@tralvex-audio.example");
-  expectedFactory.flags = 16;
-  v3_factory_info factoryInfo;
-  std::memset(&factoryInfo, 0xCC, sizeof factoryInfo);
-  ASSERT_EQ(f->v1.get_factory_info(factory, &factoryInfo), V3_OK);
-  EXPECT_TRUE(SameBytes(factoryInfo, expectedFactory));
+  v3_factory_info factoryInfo{};
+  std::strcpy(factoryInfo.vendor, "TRALVEX_AUDIO");
+  std::strcpy(factoryInfo.url, "https://tralvex-audio.example");
+  std::strcpy(factoryInfo.email, "support@tralvex-audio.example");
+  factoryInfo.flags = 16;
+  ExpectBytes(factoryInfo, [&](v3_factory_info* r) { return f->v1.get_factory_info(factory, r); });
 
-  v3_class_info_2 expected2{};
-  std::memcpy(expected2.class_id, kClassID, 16);
-  expected2.cardinality = 0x7FFFFFFF;
-  std::strcpy(expected2.category, "Audio Module Class");
-  std::strcpy(expected2.name, "Brivane");
-  expected2.class_flags = 2;
-  std::strcpy(expected2.sub_categories, "Fx");
-  std::strcpy(expected2.version, "1.0.0");
-  std::strcpy(expected2.sdk_version, "VST 3.7.2");
-  v3_class_info_2 info2;
-  std::memset(&info2, 0xCC, sizeof info2);
-  ASSERT_EQ(f->v2.get_class_info_2(factory, 0, &info2), V3_OK);
-  EXPECT_TRUE(SameBytes(info2, expected2));
+  auto info1 = ClassHead<v3_class_info>();
+  std::strcpy(info1.name, "Brivane");
+  ExpectBytes(info1, [&](v3_class_info* r) { return f->v1.get_class_info(factory, 0, r); });
 
-  v3_class_info expected1{};
-  std::memcpy(expected1.class_id, kClassID, 16);
-  expected1.cardinality = 0x7FFFFFFF;
-  std::strcpy(expected1.category, "Audio Module Class");
-  std::strcpy(expected1.name, "Brivane");
-  v3_class_info info1;
-  std::memset(&info1, 0xCC, sizeof info1);
-  ASSERT_EQ(f->v1.get_class_info(factory, 0, &info1), V3_OK);
-  EXPECT_TRUE(SameBytes(info1, expected1));
+  auto info2 = ClassHead<v3_class_info_2>();
+  std::strcpy(info2.name, "Brivane");
+  info2.class_flags = 2;
+  std::strcpy(info2.sub_categories, "Fx");
+  std::strcpy(info2.version, "1.0.0");
+  std::strcpy(info2.sdk_version, "VST 3.7.2");
+  ExpectBytes(info2, [&](v3_class_info_2* r) { return f->v2.get_class_info_2(factory, 0, r); });
 
-  v3_class_info_3 expected3{};
-  std::memcpy(expected3.class_id, kClassID, 16);
-  expected3.cardinality = 0x7FFFFFFF;
-  std::strcpy(expected3.category, "Audio Module Class");
-  std::copy_n(ToUTF16("Brivane").begin(), 7, expected3.name);
-  expected3.class_flags = 2;
-  std::strcpy(expected3.sub_categories, "Fx");
-  std::copy_n(ToUTF16("1.0.0").begin(), 5, expected3.version);
-  std::copy_n(ToUTF16("VST 3.7.2").begin(), 9, expected3.sdk_version);
-  v3_class_info_3 info3;
-  std::memset(&info3, 0xCC, sizeof info3);
-  ASSERT_EQ(f->v3.get_class_info_utf16(factory, 0, &info3), V3_OK);
-  EXPECT_TRUE(SameBytes(info3, expected3));
+  auto info3 = ClassHead<v3_class_info_3>();
+  std::copy_n(ToUTF16("Brivane").begin(), 7, info3.name);
+  info3.class_flags = 2;
+  std::strcpy(info3.sub_categories, "Fx");
+  std::copy_n(ToUTF16("1.0.0").begin(), 5, info3.version);
+  std::copy_n(ToUTF16("VST 3.7.2").begin(), 9, info3.sdk_version);
+  ExpectBytes(info3, [&](v3_class_info_3* r) { return f->v3.get_class_info_utf16(factory, 0, r); });
 
   EXPECT_EQ(f->v1.get_class_info(factory, 1, &info1), V3_INVALID_ARG);
   EXPECT_EQ(f->v2.get_class_info_2(factory, -1, &info2), V3_INVALID_ARG);

@@ -1,0 +1,109 @@
+#include "Brivane.h"
+#include "Ratios.h"
+#include "TestHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using brivane_test::Buses;
+using brivane_test::HostedPlug;
+using brivane_test::ParamChanges;
+
+constexpr double kRate = 44100.0;
+constexpr int kFrames = 64;
+// Blocks per iteration, so that the timer's own cost does not count.
+constexpr int kBlocks = 32;
+
+// A compressing setting that both benchmarks share, as plain values.
+void Compressing(Brivane& plug) {
+  const struct {
+    int paramIdx;
+    double value;
+  } settings[] = {{kComp1Threshold, -18}, {kComp1Ratio, 4},      {kComp1Attack, 5},
+                  {kComp1Release, 80},    {kComp2Threshold, -6}, {kComp2Ratio, 4}};
+  for (const auto& s : settings) {
+    plug.GetParam(s.paramIdx)->Set(s.value);
+    plug.OnParamChange(s.paramIdx);
+  }
+}
+
+// Stereo programme of sines and noise, loud enough to keep both stages busy.
+std::vector<std::vector<float>> Programme() {
+  std::vector<std::vector<float>> x(2, std::vector<float>(kFrames * kBlocks));
+  uint32_t seed = 1;
+  for (int i = 0; i < kFrames * kBlocks; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    x[0][i] = 0.7f * std::sin(0.0627f * i) + 0.3f * noise;
+    x[1][i] = 0.6f * std::sin(0.0411f * i + 1.0f) - 0.3f * noise;
+  }
+  return x;
+}
+
+void Rates(benchmark::State& state) {
+  const double frames = static_cast<double>(state.iterations()) * kFrames * kBlocks;
+  state.counters["realtime_x"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
+}
+
+// The chain alone, as the plug-in runs it: both channels, a 64-frame block
+// at a time, in single precision.
+void BM_ChainBare64(benchmark::State& state) {
+  Brivane plug{iplug::InstanceInfo()};
+  plug.OnParamReset(iplug::kReset);
+  Compressing(plug);
+  Processor& chain = *plug.processor;
+  std::vector<std::vector<float>> in = Programme();
+  std::vector<float> outL(kFrames), outR(kFrames);
+  float* outs[2] = {outL.data(), outR.data()};
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocks; ++b) {
+      const float* ins[2] = {in[0].data() + b * kFrames, in[1].data() + b * kFrames};
+      chain.ProcessBlock(ins, outs, kFrames);
+      benchmark::DoNotOptimize(outL.data());
+      benchmark::DoNotOptimize(outR.data());
+    }
+  }
+  Rates(state);
+}
+BENCHMARK(BM_ChainBare64);
+
+// The same through the host's process call on single-precision buffers, each
+// block carrying a change of the first stage's input and threshold and of the
+// second stage's output.
+void BM_ShellProcess64(benchmark::State& state) {
+  auto* plug = new Brivane(iplug::InstanceInfo());
+  HostedPlug host(plug->AudioProcessorInterface());
+  host.Initialize();
+  host.Setup(kRate, kFrames, V3_SAMPLE_32);
+  host.Start();
+  Compressing(*plug);
+  std::vector<std::vector<float>> programme = Programme();
+  Buses<float> buses(2, 2, kFrames);
+  ParamChanges changes[2];
+  for (int k = 0; k < 2; ++k) {
+    changes[k].Add(kComp1Input, {{0, 0.5 + 0.01 * k}});
+    changes[k].Add(kComp1Threshold, {{16, 0.1 + 0.01 * k}});
+    changes[k].Add(kComp2Output, {{32, 0.5 - 0.01 * k}});
+  }
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocks; ++b) {
+      for (int c = 0; c < 2; ++c) buses.inPtrs[c] = programme[c].data() + b * kFrames;
+      host.Process(buses, kFrames, &changes[b % 2]);
+      benchmark::DoNotOptimize(buses.out[0].data());
+      benchmark::DoNotOptimize(buses.out[1].data());
+    }
+    plug->OnIdle();
+  }
+  Rates(state);
+}
+BENCHMARK(BM_ShellProcess64);
+
+const RegisterRatio kShellShare("shell: process call, 64 frames, 3 automated, share of the bare chain",
+                                "BM_ShellProcess64", "BM_ChainBare64", false);
+
+}  // namespace
