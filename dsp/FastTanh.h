@@ -1,41 +1,97 @@
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 // FastTanh(x) returns, bit for bit, what glibc 2.36's tanhf returns for every
-// float x (NaN for NaN, -0 for -0), so a chain that switches to it produces
-// exactly the samples it produced before, only sooner. It repeats the
-// library's single-precision steps in the library's order: tanh from
-// expm1(±2|x|), expm1 by reduction to r = y - k ln2 and a rational
-// correction. What it leaves out is the work that tanh's arguments never
-// reach inside expm1 (its overflow, infinity and k = ±1 fast paths) and the
-// call itself, so it inlines into the per-sample loop.
-// Pure and stateless: safe on any thread, no memory access, no system call.
+// float x (any NaN for NaN, -0 for -0), so a chain that switches to it keeps
+// every sample it produced before.
+//
+// It repeats the library's single-precision steps in the library's order:
+// tanh from t = expm1(-2|x|) below 1 and from t = expm1(2|x|) from 1 on,
+// expm1 by reduction to r = y - k ln2 and a rational correction. The
+// library's branches become a row of constants chosen by k and the range, so
+// there is nothing to mispredict when audio wanders between the ranges, and
+// a loop over samples vectorises. A single call is not quicker than the
+// library's: the chain of dependent roundings that the result hangs on is the
+// same length, and none of it may be shortened.
+//
+// Pure and stateless: safe on any thread; no call and no system call, and
+// the only memory it reads is a constant table of 768 bytes.
 
 namespace fast_tanh_detail {
 
-constexpr float kLn2Hi = 0x1.62e3p-1f;  // k * kLn2Hi is exact for |k| < 2^8
+constexpr float kLn2Hi = 0x1.62e3p-1f;  // k * kLn2Hi is exact for |k| < 2^7
 constexpr float kLn2Lo = 0x1.2fefa2p-17f;
 constexpr float kInvLn2 = 0x1.715476p+0f;
+// Adding it rounds a small non-negative float to an integer, found in the
+// low bits of the sum.
+constexpr float kRoundToInteger = 0x1.8p23f;
+// tanhf is exactly 1 from 9.0109138 on (the float after the last one whose
+// result is below 1), and so is this function's arithmetic at 9.5; clamping
+// there keeps infinities and huge inputs from turning into NaN on the way.
+constexpr float kSaturated = 9.5f;
 
 constexpr float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
+constexpr uint32_t ToBits(float f) { return std::bit_cast<uint32_t>(f); }
+constexpr uint32_t Mask(bool c) { return 0u - static_cast<uint32_t>(c); }
 
-// 2^k for the small k this reduction produces.
-constexpr float TwoToThe(int32_t k) {
-  return FromBits(static_cast<uint32_t>(0x7f + k) << 23);
+// c ? a : b, on the bits. Written as ?: the clamp below lets the compiler
+// split off the saturated inputs, whose result it can fold, as a branch of
+// their own, and a loop with that branch no longer vectorises.
+constexpr float Pick(bool c, float a, float b) {
+  const uint32_t m = Mask(c);
+  return FromBits((ToBits(a) & m) | (ToBits(b) & ~m));
 }
 
-struct Reduction {
-  float r;  // y - k ln2, rounded
-  float e;  // expm1's correction term, already combined with r's lost bits
+// 2^k for -127 < k < 128, k in two's complement.
+constexpr float TwoToThe(uint32_t k) { return FromBits((0x7fu + k) << 23); }
+
+// How expm1 and tanh end for each k. With w = e - r (Reduce below), the
+// library ends expm1 in one of four ways, k = -j below 1 and k = j from 1 on:
+//   below 1, j = 0:    -w
+//   below 1, j = 1:    (-w) / 2 - 1/2
+//   below 1, j >= 2:   (1 - w) 2^k - 1
+//   from 1:            (1 - 2^-j - w) 2^k
+// Each is ((lead - w) - tail) 2^k, tail being the library's last subtrahend
+// over 2^k, with lead and tail 0 where a step is missing (subtracting 0 is
+// exact). tanh is then -t / (t + 2) below 1 and 1 - 2 / (t + 2) from 1 on;
+// both are unchanged by scaling t and 2 by 2^-k, which is exact, so with
+// y = (lead - w) - tail the result is
+//   offset - (y * yWeight + constant) / (y + two)
+// with two = 2^(1 - k) and, below 1, yWeight = 1 and offset = constant = 0,
+// from 1 on, yWeight = 0, constant = two and offset = 1.
+struct Ending {
+  float lead, tail, two, yWeight, constant, offset;
 };
 
-// expm1's core for y = k ln2 + r. With k = 0 the lost bits c are +0 and e
-// comes out as the library's k = 0 term r * e - hxs, so one routine serves
-// every k.
-inline Reduction Reduce(float y, int32_t k) {
-  const float kf = static_cast<float>(k);
+// Row j (3 to 27) serves inputs from 1 on, row 28 + j (j = 0 to 3) inputs
+// below 1.
+constexpr std::array<Ending, 32> MakeEndings() {
+  std::array<Ending, 32> rows{};
+  for (uint32_t row = 0; row < 32; ++row) {
+    const bool below1 = row >= 28;
+    const uint32_t j = below1 ? row - 28 : row;
+    const float two = TwoToThe(1u + (below1 ? j : 0u - j));
+    rows[row] = below1 ? Ending{j >= 2 ? 1.0f : 0.0f, j >= 2 ? TwoToThe(j) : (j == 1 ? 1.0f : 0.0f),
+                                two, 1.0f, 0.0f, 0.0f}
+                       : Ending{1.0f - TwoToThe(0u - j), 0.0f, two, 0.0f, two, 1.0f};
+  }
+  return rows;
+}
+inline constexpr std::array<Ending, 32> kEndings = MakeEndings();
+
+struct Reduced {
+  float r;  // y - k ln2, rounded
+  float e;  // expm1's correction term, combined with the bits r lost
+};
+
+// expm1's core for y = k ln2 + r, with k given as the float kf. For k = 0
+// the lost bits come out as +0 and e as the library's k = 0 term
+// r * e - hxs, so one routine serves every k.
+inline Reduced Reduce(float y, float kf) {
   const float hi = y - kf * kLn2Hi;
   const float lo = kf * kLn2Lo;
   const float r = hi - lo;
@@ -53,54 +109,36 @@ inline Reduction Reduce(float y, int32_t k) {
   return {r, (r * (e - c) - c) - hxs};
 }
 
-// expm1(y) for y = -2|x| with 2^-26 <= |x| < 1, so y lies in (-2, -2^-25].
-inline float Expm1Negative(float y) {
-  const float m = -y;
-  int32_t k = 0;
-  if (m > 0x1.62e43p-2f) {  // beyond ln2 / 2
-    k = m < 0x1.0a2b24p+0f ? -1 : static_cast<int32_t>(kInvLn2 * y - 0.5f);
-  }
-  const Reduction d = Reduce(y, k);
-  if (k == 0) return d.r - d.e;
-  if (k == -1) return 0.5f * (d.r - d.e) - 0.5f;
-  return (1.0f - (d.e - d.r)) * TwoToThe(k) - 1.0f;
-}
-
-// expm1(y) for y = 2|x| with 1 <= |x| < kSaturated, so k runs from 3 to 27.
-inline float Expm1Positive(float y) {
-  const int32_t k = static_cast<int32_t>(kInvLn2 * y + 0.5f);
-  const Reduction d = Reduce(y, k);
-  if (k < 23) {
-    const float oneMinusTwoToMinusK =
-        FromBits(0x3f800000u - (0x1000000u >> k));
-    return (oneMinusTwoToMinusK - (d.e - d.r)) * TwoToThe(k);
-  }
-  return ((d.r - (d.e + TwoToThe(-k))) + 1.0f) * TwoToThe(k);
-}
-
-// At and above this magnitude tanhf has rounded to exactly ±1 (the last
-// value below 1 is at 9.0109129).
-constexpr float kSaturated = 9.5f;
-
 }  // namespace fast_tanh_detail
 
+// Two simplifications of the library's steps leave every result unchanged,
+// which the exhaustive test of all 2^32 inputs confirms:
+// - |k| is 2|x| / ln2 rounded to nearest, even on ties, in place of the
+//   library's truncation of that quotient plus 1/2 and its range tests.
+//   They differ only where the rounded quotient is exactly halfway between
+//   two integers (13 magnitudes); the neighbouring reduction gives the same
+//   tanh there.
+// - From j = 23 on the library forms expm1 as (r - (e + 2^-j) + 1) 2^j; the
+//   form in the table can differ from it in the last place of t, but
+//   2 / (t + 2) is then below 2^-21 and the difference never reaches the
+//   rounded result.
+// Inputs below 2^-26, zeros and subnormals included, come out as x from the
+// same arithmetic, as the library's shortcut for them gives.
 inline float FastTanh(float x) {
   using namespace fast_tanh_detail;
-  const uint32_t bits = std::bit_cast<uint32_t>(x);
-  const uint32_t sign = bits & 0x80000000u;
-  const float a = FromBits(bits & 0x7fffffffu);
-  float z;
-  if (a < 1.0f) {
-    // Below 2^-26 the quotient rounds back to x itself, zeros included.
-    if (a < 0x1p-26f) return x;
-    const float t = Expm1Negative(-2.0f * a);
-    z = -t / (t + 2.0f);
-  } else if (a < kSaturated) {
-    const float t = Expm1Positive(2.0f * a);
-    z = 1.0f - 2.0f / (t + 2.0f);
-  } else {
-    if (a != a) return x + x;  // NaN, quietened
-    z = 1.0f;                  // infinities included
-  }
-  return FromBits(std::bit_cast<uint32_t>(z) | sign);
+  // NaN fails the comparison and carries through the arithmetic.
+  const float b = Pick(kSaturated < std::fabs(x), kSaturated, std::fabs(x));
+  const bool below1 = b < 1.0f;
+  const float signOfY = b - 1.0f;  // negative below 1
+
+  const float rounded = (2.0f * kInvLn2) * b + kRoundToInteger;
+  const uint32_t j = ToBits(rounded) - ToBits(kRoundToInteger);
+  const float kf = std::copysign(rounded - kRoundToInteger, signOfY);
+  const Reduced d = Reduce(std::copysign(2.0f * b, signOfY), kf);
+
+  // The mask keeps a NaN's meaningless j inside the table.
+  const Ending& end = kEndings[(j + (Mask(below1) & 28u)) & 31u];
+  const float y = (end.lead - (d.e - d.r)) - end.tail;
+  const float z = end.offset - (y * end.yWeight + end.constant) / (y + end.two);
+  return std::copysign(z, x);
 }
