@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FIRFilter.h"
+#include "FastTanh.h"
 #include "RampGain.h"
 
 #include <math.h>
@@ -23,7 +24,7 @@ public:
     const float s = Saturate(x);
     return s * ApplyGain(Advance(s));
   }
-  static float Saturate(float x) { return tanhf(x); }
+  static float Saturate(float x) { return FastTanh(x); }
   // Every state update of one tick, from the saturated input s = Saturate(x);
   // the returned gain is what tick applies to s.
   PendingGain Advance(float s);
