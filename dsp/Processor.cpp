@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "Saturation.h"
+
 #include <algorithm>
 
 Processor::Processor(float sampleRate)
@@ -61,8 +63,7 @@ void Processor::ProcessBlock(const float* const* in, float* const* out, int32_t 
     }
     for (ChannelChunk* c : {&a, &b}) {
       for (int32_t i = 0; i < count; ++i) c->y1[i] = c->x1[i] * ApplyGain(c->g1[i]);
-      for (int32_t i = 0; i < count; ++i)
-        c->s[i] = Comp2Processor::Saturate((c->y1[i] * c->outGain1) * c->inGain2);
+      SaturateBlock(c->y1, c->outGain1, c->inGain2, c->s, count);
     }
     for (int32_t i = 0; i < count; ++i) {
       a.g2[i] = left.comp2.Advance(a.s[i]);

@@ -1,4 +1,5 @@
 #include "FastTanh.h"
+#include "Saturation.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,9 @@ uint32_t Stride() {
 // loop and vectorise it, so this is the code a lone call runs.
 float (*volatile scalarTanh)(float) = FastTanh;
 
-// FastTanh over a buffer in a plain loop, which the optimiser vectorises:
-// the code a batch of samples runs.
-void TanhOfBlock(const float* x, float* y, int n) {
-  for (int i = 0; i < n; ++i) y[i] = FastTanh(x[i]);
-}
+// The chain's own block pass (vectorised, for this CPU's widest unit) with
+// unit gains: the code a batch of samples runs.
+void TanhOfBlock(const float* x, float* y, int n) { SaturateBlock(x, 1.0f, 1.0f, y, n); }
 
 struct Mismatches {
   std::mutex lock;
