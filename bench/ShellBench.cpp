@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -52,56 +54,99 @@ void Rates(benchmark::State& state) {
 
 // The chain alone, as the plug-in runs it: both channels, a 64-frame block
 // at a time, in single precision.
-void BM_ChainBare64(benchmark::State& state) {
-  Brivane plug{iplug::InstanceInfo()};
-  plug.OnParamReset(iplug::kReset);
-  Compressing(plug);
-  Processor& chain = *plug.processor;
-  std::vector<std::vector<float>> in = Programme();
-  std::vector<float> outL(kFrames), outR(kFrames);
-  float* outs[2] = {outL.data(), outR.data()};
-  for (auto _ : state) {
+class BareChain {
+public:
+  BareChain() : plug(iplug::InstanceInfo()), in(Programme()), outL(kFrames), outR(kFrames) {
+    plug.OnParamReset(iplug::kReset);
+    Compressing(plug);
+    Blocks();  // the tables that the settings asked for are built here
+  }
+  void Blocks() {
+    float* outs[2] = {outL.data(), outR.data()};
     for (int b = 0; b < kBlocks; ++b) {
       const float* ins[2] = {in[0].data() + b * kFrames, in[1].data() + b * kFrames};
-      chain.ProcessBlock(ins, outs, kFrames);
+      plug.processor->ProcessBlock(ins, outs, kFrames);
       benchmark::DoNotOptimize(outL.data());
       benchmark::DoNotOptimize(outR.data());
     }
   }
-  Rates(state);
-}
-BENCHMARK(BM_ChainBare64);
 
-// The same through the host's process call on single-precision buffers, each
-// block carrying a change of the first stage's input and threshold and of the
-// second stage's output.
-void BM_ShellProcess64(benchmark::State& state) {
-  auto* plug = new Brivane(iplug::InstanceInfo());
-  HostedPlug host(plug->AudioProcessorInterface());
-  host.Initialize();
-  host.Setup(kRate, kFrames, V3_SAMPLE_32);
-  host.Start();
-  Compressing(*plug);
-  std::vector<std::vector<float>> programme = Programme();
-  Buses<float> buses(2, 2, kFrames);
-  ParamChanges changes[2];
-  for (int k = 0; k < 2; ++k) {
-    changes[k].Add(kComp1Input, {{0, 0.5 + 0.01 * k}});
-    changes[k].Add(kComp1Threshold, {{16, 0.1 + 0.01 * k}});
-    changes[k].Add(kComp2Output, {{32, 0.5 - 0.01 * k}});
+private:
+  Brivane plug;
+  std::vector<std::vector<float>> in;
+  std::vector<float> outL, outR;
+};
+
+// The same through the host's process call on single-precision buffers,
+// with `automated` each block carrying a change of the first stage's input
+// and threshold and of the second stage's output.
+class HostedShell {
+public:
+  explicit HostedShell(bool automated = true)
+      : plug(new Brivane(iplug::InstanceInfo())), host(plug->AudioProcessorInterface()), in(Programme()),
+        automated(automated) {
+    host.Initialize();
+    host.Setup(kRate, kFrames, V3_SAMPLE_32);
+    host.Start();
+    Compressing(*plug);
+    for (int k = 0; k < 2; ++k) {
+      changes[k].Add(kComp1Input, {{0, 0.5 + 0.01 * k}});
+      changes[k].Add(kComp1Threshold, {{16, 0.1 + 0.01 * k}});
+      changes[k].Add(kComp2Output, {{32, 0.5 - 0.01 * k}});
+    }
+    Blocks();
   }
-  for (auto _ : state) {
+  void Blocks() {
     for (int b = 0; b < kBlocks; ++b) {
-      for (int c = 0; c < 2; ++c) buses.inPtrs[c] = programme[c].data() + b * kFrames;
-      host.Process(buses, kFrames, &changes[b % 2]);
+      for (int c = 0; c < 2; ++c) buses.inPtrs[c] = in[c].data() + b * kFrames;
+      host.Process(buses, kFrames, automated ? &changes[b % 2] : nullptr);
       benchmark::DoNotOptimize(buses.out[0].data());
       benchmark::DoNotOptimize(buses.out[1].data());
     }
     plug->OnIdle();
   }
+
+private:
+  Brivane* plug;  // owned by the host's references
+  HostedPlug host;
+  std::vector<std::vector<float>> in;
+  Buses<float> buses{2, 2, kFrames};
+  ParamChanges changes[2];
+  const bool automated;
+};
+
+template <class Workload>
+void BM_Run(benchmark::State& state) {
+  Workload workload;
+  for (auto _ : state) workload.Blocks();
   Rates(state);
 }
+void BM_ChainBare64(benchmark::State& state) { BM_Run<BareChain>(state); }
+void BM_ShellProcess64(benchmark::State& state) { BM_Run<HostedShell>(state); }
+BENCHMARK(BM_ChainBare64);
 BENCHMARK(BM_ShellProcess64);
+
+// Both, back to back in every iteration, so that the machine's drift between
+// them cancels: the median of the per-iteration shares, with automation (1)
+// and without (0).
+void BM_ShellPairedWithChain(benchmark::State& state) {
+  BareChain bare;
+  HostedShell shell(state.range(0) != 0);
+  std::vector<double> shares;
+  shares.reserve(1 << 16);
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    bare.Blocks();
+    const auto t1 = Clock::now();
+    shell.Blocks();
+    const auto t2 = Clock::now();
+    shares.push_back(std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count());
+  }
+  std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+  state.counters["shell_share_%"] = shares.empty() ? 0.0 : 100.0 * shares[shares.size() / 2];
+}
+BENCHMARK(BM_ShellPairedWithChain)->Arg(1)->Arg(0);
 
 const RegisterRatio kShellShare("shell: process call, 64 frames, 3 automated, share of the bare chain",
                                 "BM_ShellProcess64", "BM_ChainBare64", false);
