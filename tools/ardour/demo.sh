@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Brivane in Ardour, headless: installs the release bundle as
+# ~/.vst3/Brivane.vst3, lets Ardour's scanner list it, renders a test signal
+# without and with compression and prints a summary. Arguments go to demo.py
+# (--input WAV, --set "TITLE=VALUE", --out DIR, --help).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+exec python3 -B "$here/demo.py" --bundle "$here/../../build/release/Brivane.vst3" "$@"
