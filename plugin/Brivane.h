@@ -35,6 +35,9 @@ public:
 
   using iplug::IPlugVST3::OnParamChange;
   void OnParamChange(int paramIdx) override;
+  // Converts the attack and release times again with the framework's rate,
+  // so that they follow the rate a host sets after initialising the plug-in.
+  void OnReset() override;
   void OnIdle() override;
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
 

@@ -61,3 +61,11 @@ void Brivane::OnParamChange(int paramIdx) {
     case kVUMeterView: Store<Channel>(chain, &MonoProcessor::meterView, Whole(v)); break;
   }
 }
+
+// Without this, times converted at initialisation (before the host's setup)
+// would stay 44,100-based: a 20 ms attack would last 18.4 ms at 48 kHz, and a
+// project would sound different after reloading, when the restored state is
+// converted at the host's rate.
+void Brivane::OnReset() {
+  for (int paramIdx : {kComp1Attack, kComp1Release, kComp2Attack, kComp2Release}) OnParamChange(paramIdx);
+}

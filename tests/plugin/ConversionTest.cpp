@@ -104,9 +104,9 @@ TEST_F(ConversionTest, IndicesOutsideTheParametersChangeNothing) {
   }
 }
 
-// The chain keeps what it derived from 44,100 Hz; times converted before the
-// host's setup stay 44,100-based until their parameter changes again.
-TEST_F(ConversionTest, TimesFollowTheHostRateFromTheNextChange) {
+// The chain keeps what it derived from 44,100 Hz; the times follow the
+// host's rate from its setup on.
+TEST_F(ConversionTest, TimesFollowTheHostRate) {
   ASSERT_EQ(h.host.Setup(48000, 256, V3_SAMPLE_32), V3_OK);
   EXPECT_EQ(h.plug->GetSampleRate(), 48000.0);
   const Processor at44100(44100.0f);
@@ -116,14 +116,10 @@ TEST_F(ConversionTest, TimesFollowTheHostRateFromTheNextChange) {
     EXPECT_EQ(ch.comp1.envelopeRelease, at44100.channels[c].comp1.envelopeRelease);
     EXPECT_EQ(ch.comp2.holdSamples, at44100.channels[c].comp2.holdSamples);
     EXPECT_EQ(ch.comp2.rebuildInterval, at44100.channels[c].comp2.rebuildInterval);
-    EXPECT_EQ(ch.comp1.attackSamples, 882.0f);
-  }
-  ParamChanges changes;
-  changes.Add(kComp1Attack, {{0, h.plug->GetParam(kComp1Attack)->GetNormalized()}});
-  ASSERT_EQ(h.host.Flush(changes, V3_SAMPLE_32), V3_OK);
-  for (int c = 0; c < 2; ++c) {
-    EXPECT_EQ(h.plug->processor->channels[c].comp1.attackSamples, 960.0f);
-    EXPECT_EQ(h.plug->processor->channels[c].comp2.attackSamples, 882.0f);
+    EXPECT_EQ(ch.comp1.attackSamples, 960.0f);
+    EXPECT_EQ(ch.comp1.releaseSamples, 960.0f);
+    EXPECT_EQ(ch.comp2.attackSamples, 960.0f);
+    EXPECT_EQ(ch.comp2.releaseSamples, 4800.0f);
   }
 }
 
