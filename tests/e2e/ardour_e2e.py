@@ -46,6 +46,9 @@ STATE = {"Comp 1 Input": 2.5, "Comp 1 Output": -1.5, "Comp 1 Threshold": -12.0,
          "Comp 2 Input": 1.0, "Comp 2 Output": -2.0, "Comp 2 Threshold": -9.0,
          "Comp 2 Ratio": 4.0, "Comp 2 Attack": 10.0, "Comp 2 Release": 300.0,
          "VU Meter View": 2.0}
+# A snapshot with the compressing setting alone: the other parameters stay
+# at their defaults, as in most sessions.
+PARTLY_SET = "compressing"
 AUTOMATED = "Comp 2 Output"
 AUTOMATION_AT = LEAD + RATE + 100
 AUTOMATED_TO = 4.0
@@ -152,6 +155,7 @@ def session_with_plugin(run):
         {"op": "enable", "on": False, "label": "step 4 (processing)"},
         run.render("bypassed", "step 4 (processing)"),
         {"op": "enable", "on": True, "label": "step 4 (processing)"},
+        {"op": "save", "snapshot": PARTLY_SET, "label": "step 5 (state)"},
         dict(insert, label="step 5 (state)"),
         {"op": "set", "values": STATE, "label": "step 5 (state)"},
         run.describe("saved_params.json", "step 5 (state)"),
@@ -235,9 +239,9 @@ def step_processing(run):
     _same_samples(bypassed, source, "the render with bypass on", "the input")
 
 
-def _plugin_state(run):
-    """The session file's tree and its Brivane processor's state element."""
-    path = os.path.join(run.session, "e2e.ardour")
+def _plugin_state(run, snapshot="e2e"):
+    """A session file's tree and its Brivane processor's state element."""
+    path = os.path.join(run.session, snapshot + ".ardour")
     tree = ET.parse(path)
     procs = [p for p in tree.getroot().iter("Processor")
              if p.get("type") == "vst3" and p.get("name") == "Brivane"]
@@ -254,9 +258,9 @@ def saved_record(run):
     return _component_state(_plugin_state(run)[3].find("chunk").text)
 
 
-def strip_parameter_copies(run):
-    """Leaves only the plug-in's state record (the chunk) in the session file."""
-    path, tree, proc, state = _plugin_state(run)
+def strip_parameter_copies(run, snapshot):
+    """Leaves only the plug-in's state record (the chunk) in a session file."""
+    path, tree, proc, state = _plugin_state(run, snapshot)
     removed = 0
     for port in state.findall("Port"):
         state.remove(port)
@@ -291,7 +295,12 @@ def session_reloaded(run):
     before = STATE[AUTOMATED]
     load = [{"op": "engine", "device": "Silence", "rate": RATE, "label": "step 5 (state)"},
             {"op": "load", "dir": run.session, "name": "e2e", "label": "step 5 (state)"}]
-    steps = load + [
+    steps = [
+        load[0],
+        dict(load[1], name=PARTLY_SET),
+        run.render("compressed_reloaded", "step 5 (state)"),
+        {"op": "close", "label": "step 5 (state)"},
+        load[1],
         run.describe("reloaded_params.json", "step 5 (state)"),
         run.render("reloaded", "step 5 (state)"),
         {"op": "save", "label": "step 5 (state)"},
@@ -328,6 +337,9 @@ def step_state(run, saved_record, reloaded_record):
               f"Ardour shows {title} as {value!r} before saving, {shown[title]!r} after reload")
     _same_samples(run.read("reloaded"), run.read("saved"),
                   "the render after reload", "the render before saving")
+    _same_samples(run.read("compressed_reloaded"), run.read("compressed"),
+                  "the render of the compressing setting after reload",
+                  "its render before saving (attack and release at their defaults)")
 
 
 def step_automation(run):
@@ -419,7 +431,8 @@ def main():
                 session_with_plugin(run)
             if number == "5":
                 before = saved_record(run)
-                strip_parameter_copies(run)
+                for snapshot in ("e2e", PARTLY_SET):
+                    strip_parameter_copies(run, snapshot)
                 session_reloaded(run)
                 body(run, before, saved_record(run))
             else:

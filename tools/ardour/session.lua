@@ -129,7 +129,7 @@ function ops.create(s)
 	assert(tl:size() == 1, "could not add the track")
 end
 
--- {op="load", dir=, name=}
+-- {op="load", dir=, name=}: a session, or one of its snapshots by name.
 function ops.load(s)
 	assert(load_session(s.dir, s.name), "could not load the session " .. s.dir)
 end
@@ -249,9 +249,11 @@ function ops.bounce(s)
 	write_json(s.file, files)
 end
 
--- {op="save"}
+-- {op="save", snapshot=}: the session, or a snapshot of it under that name
+-- (the session stays on its own snapshot).
 function ops.save(s)
-	assert(Session:save_state("", false, false, false, false, false) == 0, "could not save the session")
+	assert(Session:save_state(s.snapshot or "", false, false, false, false, false) == 0,
+		"could not save the session")
 end
 
 -- {op="close"}
