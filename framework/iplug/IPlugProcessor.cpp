@@ -122,6 +122,11 @@ void IPlugProcessor::ProcessPiece(T** inputs, int nIn, T** outputs, int nOut, in
     }
   }
   ProcessBlock(mBlockIn.data(), mBlockOut.data(), nFrames);
+  // Channels beyond the widest configuration get nothing of the plug-in's:
+  // silence, not what the host's buffer held before.
+  for (int c = static_cast<int>(mBlockOut.size()); c < nOut; ++c) {
+    if (T* host = HostChannel(outputs, nOut, c)) std::fill_n(host + offset, nFrames, T(0));
+  }
   if constexpr (kConvert) {
     for (size_t c = 0; c < mBlockOut.size(); ++c) {
       if (T* host = HostChannel(outputs, nOut, static_cast<int>(c))) {

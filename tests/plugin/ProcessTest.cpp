@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -212,6 +213,87 @@ TEST_F(HostedTest, LongBlocksAreProcessedInPieces) {
   EXPECT_EQ(longer.out[0], expected);
   h.plug->OnIdle();
   EXPECT_EQ(h.plug->messages.size(), 3u);
+}
+
+// What a host or a validator may hand the process call besides two whole
+// buses: no input bus, missing channels, fewer or more channels than the
+// widest layout. A missing input reads as silence; an output channel that
+// the plug-in does not produce is silenced, never left as it was.
+enum class Out { kChain, kChainOfSilence, kSilence, kMissing };
+
+struct OddBuses {
+  const char* name;
+  int nIn, nOut;
+  void (*edit)(v3_process_data& data);
+  int nullInput, nullOutput;  // a channel whose pointer is null, or -1
+  std::vector<Out> outputs;
+};
+
+void Keep(v3_process_data&) {}
+
+template <class T>
+void ExpectOddBuses(const OddBuses& row) {
+  constexpr int kFrames = 64;
+  Hosted h;
+  ASSERT_EQ(h.host.Initialize(), V3_OK);
+  ASSERT_EQ(h.host.Setup(44100, kFrames, std::is_same_v<T, float> ? V3_SAMPLE_32 : V3_SAMPLE_64), V3_OK);
+  h.host.Start();
+  Buses<T> buses(row.nIn, row.nOut, kFrames);
+  Fill(buses, 0, kFrames);
+  for (auto& channel : buses.out) std::fill(channel.begin(), channel.end(), T(7));
+  if (row.nullInput >= 0) buses.inPtrs[row.nullInput] = nullptr;
+  if (row.nullOutput >= 0) buses.outPtrs[row.nullOutput] = nullptr;
+  v3_process_data& data = buses.Data(kFrames);
+  row.edit(data);
+  ASSERT_EQ(h.host.Processor()->process(h.host.processor, &data), V3_OK);
+
+  Reference ref;
+  for (int c = 0; c < row.nOut; ++c) {
+    SCOPED_TRACE(testing::Message() << "output " << c);
+    std::vector<T> expected(kFrames, T(0));
+    if (row.outputs[c] == Out::kMissing) expected.assign(kFrames, T(7));
+    for (int s = 0; s < kFrames && c < 2; ++s) {
+      const double x = row.outputs[c] == Out::kChain ? static_cast<double>(buses.in[c][s]) : 0.0;
+      const double y = ref.Tick(c, x);
+      if (row.outputs[c] == Out::kChain || row.outputs[c] == Out::kChainOfSilence) expected[s] = static_cast<T>(y);
+    }
+    EXPECT_EQ(buses.out[c], expected);
+  }
+}
+
+TEST(ProcessBuses, OddBusesReadSilenceAndWriteEveryOutput) {
+  using Data = v3_process_data;
+  const OddBuses rows[] = {
+      {"no input bus", 2, 2, [](Data& d) { d.num_input_buses = 0; }, -1, -1,
+       {Out::kChainOfSilence, Out::kChainOfSilence}},
+      {"input bus without buffers", 2, 2, [](Data& d) { d.inputs = nullptr; }, -1, -1,
+       {Out::kChainOfSilence, Out::kChainOfSilence}},
+      {"input bus without channels", 2, 2, [](Data& d) { d.inputs->num_channels = 0; }, -1, -1,
+       {Out::kChainOfSilence, Out::kChainOfSilence}},
+      {"second input channel null", 2, 2, Keep, 1, -1, {Out::kChain, Out::kChainOfSilence}},
+      {"first output channel null", 2, 2, Keep, -1, 0, {Out::kMissing, Out::kChain}},
+      {"one input, two outputs", 1, 2, Keep, -1, -1, {Out::kChain, Out::kChainOfSilence}},
+      {"three channels", 3, 3, Keep, -1, -1, {Out::kChain, Out::kChain, Out::kSilence}},
+      {"two inputs, four outputs", 2, 4, Keep, -1, -1, {Out::kChain, Out::kChain, Out::kSilence, Out::kSilence}},
+  };
+  for (const OddBuses& row : rows) {
+    SCOPED_TRACE(row.name);
+    ExpectOddBuses<float>(row);
+    ExpectOddBuses<double>(row);
+  }
+}
+
+TEST(ProcessBuses, MalformedCallsAreRefused) {
+  Hosted h;
+  ASSERT_EQ(h.host.Initialize(), V3_OK);
+  ASSERT_EQ(h.host.Setup(44100, 64, V3_SAMPLE_64), V3_OK);
+  Buses<double> buses(2, 2, 64);
+  EXPECT_EQ(h.host.Processor()->process(h.host.processor, nullptr), V3_INVALID_ARG);
+  v3_process_data& negative = buses.Data(-1);
+  EXPECT_EQ(h.host.Processor()->process(h.host.processor, &negative), V3_INVALID_ARG);
+  v3_process_data& unknownSize = buses.Data(64);
+  unknownSize.symbolic_sample_size = 2;
+  EXPECT_EQ(h.host.Processor()->process(h.host.processor, &unknownSize), V3_INVALID_ARG);
 }
 
 TEST(ProcessSetup, FramesBeforeSetupAreRefused) {
