@@ -1,0 +1,115 @@
+// The plug-in object as a host's COM object: the interfaces it answers for,
+// its references, and calls that come outside initialize ... terminate.
+
+#include "RecordingPlug.h"
+
+#include <gtest/gtest.h>
+
+#include <travesty/message.h>
+#include <travesty/view.h>
+
+namespace brivane_test {
+namespace {
+
+// The object's reference count, left as it was.
+uint32_t References(v3_funknown** unknown) {
+  v3_cpp_obj_ref(unknown);
+  return v3_cpp_obj_unref(unknown);
+}
+
+// Each interface it claims is the one object, with one more reference for
+// the caller; a refused one hands out nothing and adds no reference.
+TEST(PlugObject, AnswersForItsInterfacesOnly) {
+  Hosted h;
+  v3_funknown** unknown = h.host.unknown;
+  const uint32_t held = References(unknown);
+  void* self = Query(unknown, v3_funknown_iid);
+  ASSERT_NE(self, nullptr);
+  const struct {
+    const char* name;
+    const uint8_t* iid;
+    bool answers;
+  } rows[] = {
+      {"FUnknown", v3_funknown_iid, true},
+      {"IPluginBase", v3_plugin_base_iid, true},
+      {"IComponent", v3_component_iid, true},
+      {"IAudioProcessor", v3_audio_processor_iid, true},
+      {"IProcessContextRequirements", v3_process_context_requirements_iid, true},
+      {"IEditController", v3_edit_controller_iid, true},
+      {"IUnitInfo", v3_unit_information_iid, true},
+      {"IMidiMapping", v3_midi_mapping_iid, true},
+      {"IInfoListener", Steinberg::Vst::ChannelContext::kInfoListenerIID, true},
+      {"IConnectionPoint", v3_connection_point_iid, false},
+      {"IPlugView", v3_plugin_view_iid, false},
+      {"IPluginFactory", v3_plugin_factory_iid, false},
+      {"IComponentHandler", v3_component_handler_iid, false},
+      {"IBStream", v3_bstream_iid, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    void* obj = reinterpret_cast<void*>(1);
+    EXPECT_EQ((*unknown)->query_interface(unknown, r.iid, &obj), r.answers ? V3_OK : V3_NO_INTERFACE);
+    if (!r.answers) {
+      EXPECT_EQ(obj, nullptr);
+      EXPECT_EQ(References(unknown), held + 1);  // `self`'s
+      continue;
+    }
+    ASSERT_NE(obj, nullptr);
+    auto* answered = static_cast<v3_funknown**>(obj);
+    EXPECT_EQ(References(unknown), held + 2);
+    void* back = Query(answered, v3_funknown_iid);
+    EXPECT_EQ(back, self);
+    v3_cpp_obj_unref(static_cast<v3_funknown**>(back));
+    EXPECT_EQ(v3_cpp_obj_unref(answered), held + 1);
+  }
+  EXPECT_EQ(v3_cpp_obj_unref(static_cast<v3_funknown**>(self)), held);
+
+  void* obj = reinterpret_cast<void*>(1);
+  EXPECT_EQ((*unknown)->query_interface(unknown, nullptr, &obj), V3_INVALID_ARG);
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_EQ((*unknown)->query_interface(unknown, v3_component_iid, nullptr), V3_INVALID_ARG);
+  EXPECT_EQ(References(unknown), held);
+}
+
+// Before initialize and after terminate, with terminate twice: every call is
+// answered and nothing breaks; the host-visible parameters exist only while
+// initialised, and a new initialize brings them back.
+TEST(PlugObject, CallsOutsideInitialisation) {
+  Hosted h;
+  v3_edit_controller* c = h.host.Controller();
+  auto expectNoHostParameters = [&] {
+    EXPECT_EQ(c->get_parameter_count(h.host.controller), 0);
+    v3_param_info info;
+    EXPECT_EQ(c->get_parameter_info(h.host.controller, 0, &info), V3_INVALID_ARG);
+    EXPECT_EQ(c->set_parameter_normalised(h.host.controller, kComp1Input, 0.5), V3_FALSE);
+    EXPECT_EQ(c->get_parameter_normalised(h.host.controller, kComp1Input), 0.0);
+    EXPECT_EQ(h.host.Text(kComp1Input, 0.5), "<error>");
+  };
+  auto expectWorking = [&] {
+    const std::vector<uint8_t> state = h.host.GetState();
+    EXPECT_EQ(state.size(), 108u);
+    MemoryStream stream(state);
+    EXPECT_EQ(h.host.SetState(stream), V3_OK);
+    EXPECT_EQ(h.host.Arrange(1, 1), V3_TRUE);
+    EXPECT_EQ(h.host.Setup(48000, 32, V3_SAMPLE_32), V3_OK);
+    h.host.Start();
+    Buses<float> buses(1, 1, 32);
+    EXPECT_EQ(h.host.Process(buses, 32), V3_OK);
+    h.host.Stop();
+  };
+
+  expectNoHostParameters();
+  expectWorking();
+  EXPECT_EQ(h.host.Terminate(), V3_OK);
+  ASSERT_EQ(h.host.Initialize(), V3_OK);
+  EXPECT_EQ(c->get_parameter_count(h.host.controller), 14);
+  EXPECT_EQ(h.host.Terminate(), V3_OK);
+  EXPECT_EQ(h.host.Terminate(), V3_OK);
+  expectNoHostParameters();
+  expectWorking();
+  ASSERT_EQ(h.host.Initialize(), V3_OK);
+  EXPECT_EQ(c->get_parameter_count(h.host.controller), 14);
+}
+
+}  // namespace
+}  // namespace brivane_test
