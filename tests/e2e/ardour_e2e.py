@@ -73,7 +73,6 @@ class Run:
         self.bundle = ardourhost.install_bundle(args.bundle,
                                                 os.path.join(self.ardour.home, ".vst3"))
         self.session = os.path.join(self.work, "session")
-        self.info = {}
 
     def path(self, name):
         return os.path.join(self.work, name)
@@ -101,11 +100,11 @@ class Run:
     def values(self, name):
         return {p["title"]: p["value"] for p in ardourhost.read_json(self.path(name))["parameters"]}
 
-    def expected(self, name, settings, extra=()):
+    def expected(self, name, settings):
         """The chain run directly on the recorded input: every parameter
-        handed over at the host's rate, then `settings` ({title: plain})."""
+        converted at the host's rate, then `settings` ({title: plain})."""
         self.read("input")
-        args = [self.chain, "--rate", str(RATE), "--restore", *extra]
+        args = [self.chain, "--rate", str(RATE), "--restore"]
         for title, value in settings.items():
             args += ["--set", f"{bp.by_title(title).index}={value!r}"]
         args += [self.path("input.wav"), self.path(name + ".wav")]
@@ -132,6 +131,11 @@ def step_scan(run):
           f"auxiliary buses: {r.get('n_aux_inputs')} in, {r.get('n_aux_outputs')} out")
 
 
+# What each Ardour step is for, so that a failing one names its step.
+PARAMETERS, DEFAULTS, PROCESSING = "step 2 (parameters)", "step 3 (defaults)", "step 4 (processing)"
+STATE_STEP, AUTOMATION = "step 5 (state)", "step 6 (automation)"
+
+
 def session_with_plugin(run):
     """One Ardour run: records the input and renders what steps 2 to 5
     compare, each render from a new instance of the plug-in (its chain's
@@ -139,29 +143,30 @@ def session_with_plugin(run):
     session."""
     insert = {"op": "insert", "name": "Brivane", "type": "VST3"}
     steps = [
-        {"op": "engine", "device": DEVICE, "rate": RATE, "label": "step 2 (parameters), session setup"},
-        {"op": "create", "dir": run.session, "name": "e2e", "rate": RATE, "label": "step 2 (parameters), session setup"},
-        {"op": "record", "seconds": SIGNAL / RATE + 0.5, "samples": SIGNAL,
-         "label": "step 2 (parameters), recording the input"},
-        {"op": "place", "lead": LEAD, "samples": SIGNAL, "label": "step 2 (parameters), recording the input"},
-        dict(insert, label="step 2 (parameters)"),
-        run.describe("listed_params.json", "step 2 (parameters)"),
-        run.render("input", "step 3 (defaults), rendering the input", through=False),
-        run.render("defaults", "step 3 (defaults)"),
-        dict(insert, label="step 4 (processing)"),
-        {"op": "set", "values": COMPRESSING, "label": "step 4 (processing)"},
-        run.describe("compressing_params.json", "step 4 (processing)"),
-        run.render("compressed", "step 4 (processing)"),
-        {"op": "enable", "on": False, "label": "step 4 (processing)"},
-        run.render("bypassed", "step 4 (processing)"),
-        {"op": "enable", "on": True, "label": "step 4 (processing)"},
-        {"op": "save", "snapshot": PARTLY_SET, "label": "step 5 (state)"},
-        dict(insert, label="step 5 (state)"),
-        {"op": "set", "values": STATE, "label": "step 5 (state)"},
-        run.describe("saved_params.json", "step 5 (state)"),
-        run.render("saved", "step 5 (state)"),
-        {"op": "save", "label": "step 5 (state)"},
-        {"op": "close", "label": "step 5 (state)"},
+        {"op": "engine", "device": DEVICE, "rate": RATE, "label": PARAMETERS},
+        {"op": "create", "dir": run.session, "name": "e2e", "rate": RATE, "label": PARAMETERS},
+        {"op": "record", "seconds": SIGNAL / RATE + 1.0, "samples": SIGNAL,
+         "label": PARAMETERS + ", recording the input"},
+        {"op": "place", "lead": LEAD, "samples": SIGNAL, "label": PARAMETERS},
+        dict(insert, label=PARAMETERS),
+        run.describe("listed_params.json", PARAMETERS),
+        run.render("input", DEFAULTS + ", rendering the input", through=False),
+        run.render("defaults", DEFAULTS),
+        dict(insert, label=PROCESSING),
+        {"op": "set", "values": COMPRESSING, "label": PROCESSING},
+        run.describe("compressing_params.json", PROCESSING),
+        run.render("compressed", PROCESSING),
+        # Saved before the bypass is touched: the plug-in's state records the
+        # bypass as its processing last saw it.
+        {"op": "save", "snapshot": PARTLY_SET, "label": STATE_STEP},
+        {"op": "enable", "on": False, "label": PROCESSING},
+        run.render("bypassed", PROCESSING),
+        dict(insert, label=STATE_STEP),
+        {"op": "set", "values": STATE, "label": STATE_STEP},
+        run.describe("saved_params.json", STATE_STEP),
+        run.render("saved", STATE_STEP),
+        {"op": "save", "label": STATE_STEP},
+        {"op": "close", "label": STATE_STEP},
     ]
     run.ardour.run(steps)
 
@@ -199,9 +204,12 @@ def step_parameters(run):
 
 
 def step_defaults(run):
+    source = run.read("input")
+    for c in range(2):
+        check(_peak_db(source, c) > -30.0, f"the recorded input is silent in channel {c}")
     rendered = run.read("defaults")
     expected = run.expected("defaults_chain", {})
-    _same_levels(run.read("input"), rendered, expected)
+    _same_levels(rendered, expected)
     _same_samples(rendered, expected, "the render at the defaults",
                   "the chain at its defaults", run, {})
 
@@ -253,7 +261,7 @@ def _plugin_state(run, snapshot="e2e"):
     return path, tree, proc, state
 
 
-def saved_record(run):
+def plugin_record(run):
     """The plug-in's own state record in the saved session."""
     return _component_state(_plugin_state(run)[3].find("chunk").text)
 
@@ -289,45 +297,47 @@ def _component_state(text):
 
 
 def session_reloaded(run):
-    """A second Ardour run on the saved session, loaded twice so that each
-    render starts from the restored plug-in: the values and a render after
-    reload, then a render with one parameter automated."""
+    """A second Ardour run on the saved session, loaded anew for each render
+    so that each starts from the restored plug-in: the snapshot with the
+    compressing setting, the values and a render after reload (saved again,
+    for the plug-in's record), then a render with one parameter automated."""
     before = STATE[AUTOMATED]
-    load = [{"op": "engine", "device": "Silence", "rate": RATE, "label": "step 5 (state)"},
-            {"op": "load", "dir": run.session, "name": "e2e", "label": "step 5 (state)"}]
+    load = {"op": "load", "dir": run.session, "name": "e2e", "label": STATE_STEP}
     steps = [
-        load[0],
-        dict(load[1], name=PARTLY_SET),
-        run.render("compressed_reloaded", "step 5 (state)"),
-        {"op": "close", "label": "step 5 (state)"},
-        load[1],
-        run.describe("reloaded_params.json", "step 5 (state)"),
-        run.render("reloaded", "step 5 (state)"),
-        {"op": "save", "label": "step 5 (state)"},
-        {"op": "close", "label": "step 5 (state)"},
-        dict(load[1], label="step 6 (automation)"),
+        {"op": "engine", "device": "Silence", "rate": RATE, "label": STATE_STEP},
+        dict(load, name=PARTLY_SET),
+        run.render("compressed_reloaded", STATE_STEP),
+        {"op": "close", "label": STATE_STEP},
+        load,
+        run.describe("reloaded_params.json", STATE_STEP),
+        run.render("reloaded", STATE_STEP),
+        {"op": "save", "label": STATE_STEP},
+        {"op": "close", "label": STATE_STEP},
+        dict(load, label=AUTOMATION),
         {"op": "automate", "title": AUTOMATED,
          "points": [[0, before], [AUTOMATION_AT, before], [AUTOMATION_AT + 1, AUTOMATED_TO]],
-         "label": "step 6 (automation)"},
-        run.render("automated", "step 6 (automation)"),
-        {"op": "close", "label": "step 6 (automation)"},
+         "label": AUTOMATION},
+        run.render("automated", AUTOMATION),
+        {"op": "close", "label": AUTOMATION},
     ]
     run.ardour.run(steps)
 
 
-def step_state(run, saved_record, reloaded_record):
+def step_state(run, saved, reloaded):
+    """`saved` and `reloaded`: the plug-in's state records in the session
+    file before saving and after reload."""
     held = delivered(run, "saved_params.json", STATE)
-    for name, record in (("before saving", saved_record), ("after reload", reloaded_record)):
+    for name, record in (("before saving", saved), ("after reload", reloaded)):
         check(len(record) == 108, f"the plug-in's state record {name} has {len(record)} bytes, "
               "not 108")
-    stored = struct.unpack_from("<13di", saved_record)
+    stored = struct.unpack_from("<13di", saved)
     for d in bp.PARAMS:
         check(held[d.title] != d.default, f"{d.title}: the step needs every value changed")
         check(stored[d.index] == held[d.title],
               f"the state record holds {stored[d.index]!r} for {d.title}; "
               f"the plug-in was given {held[d.title]!r}")
     check(stored[13] == 0, f"the state record holds bypass {stored[13]}")
-    restored = struct.unpack_from("<13di", reloaded_record)
+    restored = struct.unpack_from("<13di", reloaded)
     for d, before, after in zip(bp.PARAMS, stored, restored):
         check(before == after, f"{d.title} was {before!r} before saving and is {after!r} "
               "after reload")
@@ -368,7 +378,7 @@ def _peak_db(channels, c):
     return wavfile.decibels(wavfile.levels(channels[c][SETTLE:])[0])
 
 
-def _same_levels(source, rendered, expected):
+def _same_levels(rendered, expected):
     for c in range(2):
         got = [wavfile.decibels(v) for v in wavfile.levels(rendered[c][SETTLE:])]
         want = [wavfile.decibels(v) for v in wavfile.levels(expected[c][SETTLE:])]
@@ -430,11 +440,11 @@ def main():
             if number == "2":
                 session_with_plugin(run)
             if number == "5":
-                before = saved_record(run)
+                saved = plugin_record(run)
                 for snapshot in ("e2e", PARTLY_SET):
                     strip_parameter_copies(run, snapshot)
                 session_reloaded(run)
-                body(run, before, saved_record(run))
+                body(run, saved, plugin_record(run))
             else:
                 body(run)
             print(f"{current}: ok", flush=True)
