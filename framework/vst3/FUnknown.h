@@ -67,9 +67,19 @@ struct InterfaceSlot {
   I* const impl;
 };
 
+// What a call that failed answers: a result code where it returns one,
+// otherwise a null pointer, a zero or nothing.
+template <class R>
+constexpr R FailedCall(tresult code) {
+  if constexpr (std::is_same_v<R, tresult>)
+    return code;
+  else if constexpr (!std::is_void_v<R>)
+    return R{};
+}
+
 // The vtable entry for Method of interface I. Exceptions never cross into
-// the host: a call that returns a result code reports a failure as
-// kOutOfMemory or kInternalError; other calls cannot fail.
+// the host: a failure (an allocation, say, as in createView) is reported as
+// kOutOfMemory or kInternalError, or by FailedCall's empty answer.
 template <class I, auto Method>
 struct Thunk;
 
@@ -77,16 +87,12 @@ template <class I, class C, class R, class... Args, R (C::*Method)(Args...)>
 struct Thunk<I, Method> {
   static R V3_API Call(void* self, Args... args) noexcept {
     I* impl = static_cast<InterfaceSlot<I>*>(self)->impl;
-    if constexpr (std::is_same_v<R, tresult>) {
-      try {
-        return (impl->*Method)(args...);
-      } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-      } catch (...) {
-        return kInternalError;
-      }
-    } else {
+    try {
       return (impl->*Method)(args...);
+    } catch (const std::bad_alloc&) {
+      return FailedCall<R>(kOutOfMemory);
+    } catch (...) {
+      return FailedCall<R>(kInternalError);
     }
   }
 };

@@ -1,5 +1,6 @@
 // The plug-in object as a host's COM object: the interfaces it answers for,
-// its references, and calls that come outside initialize ... terminate.
+// its references, calls that come outside initialize ... terminate, and the
+// boundary that no exception of ours crosses.
 
 #include "RecordingPlug.h"
 
@@ -7,6 +8,9 @@
 
 #include <travesty/message.h>
 #include <travesty/view.h>
+
+#include <new>
+#include <stdexcept>
 
 namespace brivane_test {
 namespace {
@@ -109,6 +113,77 @@ TEST(PlugObject, CallsOutsideInitialisation) {
   expectWorking();
   ASSERT_EQ(h.host.Initialize(), V3_OK);
   EXPECT_EQ(c->get_parameter_count(h.host.controller), 14);
+}
+
+// An interface of each kind of answer, whose calls all fail.
+struct FailingVtbl : v3_funknown {
+  v3_result(V3_API* check)(void* self);
+  v3_plugin_view**(V3_API* make)(void* self);
+  double(V3_API* measure)(void* self);
+  void(V3_API* poke)(void* self);
+};
+
+class IFailing : public Steinberg::FUnknown {
+public:
+  using Vtbl = FailingVtbl;
+  virtual Steinberg::tresult check() = 0;
+  virtual v3_plugin_view** make() = 0;
+  virtual double measure() = 0;
+  virtual void poke() = 0;
+
+protected:
+  ~IFailing() = default;
+};
+
+}  // namespace
+}  // namespace brivane_test
+
+template <>
+struct Steinberg::VTable<brivane_test::IFailing> {
+  using I = brivane_test::IFailing;
+  static constexpr I::Vtbl table = {FUnknownEntries<I>(), &Thunk<I, &I::check>::Call, &Thunk<I, &I::make>::Call,
+                                    &Thunk<I, &I::measure>::Call, &Thunk<I, &I::poke>::Call};
+};
+
+namespace brivane_test {
+namespace {
+
+template <class Failure>
+class Failing final : public IFailing {
+public:
+  Steinberg::tresult queryInterface(const uint8_t*, void**) override { throw Failure("query"); }
+  uint32_t addRef() override { return 1; }
+  uint32_t release() override { return 1; }
+  Steinberg::tresult check() override { throw Failure("check"); }
+  v3_plugin_view** make() override { throw Failure("make"); }
+  double measure() override { throw Failure("measure"); }
+  void poke() override { throw Failure("poke"); }
+
+  Steinberg::InterfaceSlot<IFailing> slot{this};
+};
+
+struct BadAlloc : std::bad_alloc {
+  explicit BadAlloc(const char*) {}
+};
+
+// A call that fails inside (an editor view that cannot be allocated, say)
+// reaches the host as a result code or an empty answer, never as an
+// exception, which would end the host.
+TEST(HostBoundary, FailuresBecomeAnswers) {
+  const auto expectAnswers = [](auto& object, v3_result code) {
+    void* self = &object.slot;
+    const FailingVtbl* v = object.slot.vtbl;
+    void* obj = nullptr;
+    EXPECT_EQ(v->query_interface(self, v3_funknown_iid, &obj), code);
+    EXPECT_EQ(v->check(self), code);
+    EXPECT_EQ(v->make(self), nullptr);
+    EXPECT_EQ(v->measure(self), 0.0);
+    v->poke(self);
+  };
+  Failing<BadAlloc> outOfMemory;
+  expectAnswers(outOfMemory, V3_NOMEM);
+  Failing<std::runtime_error> broken;
+  expectAnswers(broken, V3_INTERNAL_ERR);
 }
 
 }  // namespace
