@@ -38,7 +38,6 @@ public:
 
   // Any thread.
   double GetSampleRate() const { return mSampleRate.load(std::memory_order_relaxed); }
-  int GetBlockSize() const { return mBlockSize; }
   int GetLatency() const { return mLatency; }
   int MaxNChannels(ERoute direction) const;
   // Whether one of the configurations has exactly these channel counts.

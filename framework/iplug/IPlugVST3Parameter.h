@@ -25,7 +25,6 @@ public:
   IPlugVST3Parameter& operator=(const IPlugVST3Parameter&) = delete;
 
   const v3_param_info& GetInfo() const { return mInfo; }
-  v3_param_id GetID() const { return mInfo.param_id; }
 
   double GetNormalized() const { return mNormalized.load(std::memory_order_relaxed); }
   // Clamps to 0..1; false, keeping the value, for a NaN.
