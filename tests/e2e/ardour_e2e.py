@@ -70,8 +70,8 @@ class Run:
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         self.ardour = ardourhost.PrivateArdour(os.path.join(self.work, "ardour"))
-        self.bundle = ardourhost.install_bundle(args.bundle,
-                                                os.path.join(self.ardour.home, ".vst3"))
+        self.built = os.path.abspath(args.bundle)
+        self.bundle = None  # the copy in the private ~/.vst3, made by step 1
         self.session = os.path.join(self.work, "session")
 
     def path(self, name):
@@ -116,6 +116,9 @@ class Run:
 # Steps -----------------------------------------------------------------------
 
 def step_scan(run):
+    check(os.path.isfile(ardourhost.bundle_module(run.built)),
+          f"no {ardourhost.bundle_module(run.built)}: build the bundle first")
+    run.bundle = ardourhost.install_bundle(run.built, os.path.join(run.ardour.home, ".vst3"))
     output, records = run.ardour.scan(run.bundle)
     check("Found Plugin: Brivane" in output,
           f"the scanner did not find Brivane in {run.bundle}; it said:\n{output.strip()}")

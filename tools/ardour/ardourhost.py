@@ -178,6 +178,13 @@ def _lua(value):
     return "{" + ", ".join(_lua(v) for v in value) + "}"
 
 
+def bundle_module(bundle):
+    """The shared object inside a Linux VST3 bundle (NAME.vst3 holds
+    Contents/x86_64-linux/NAME.so)."""
+    name = os.path.splitext(os.path.basename(os.path.normpath(bundle)))[0]
+    return os.path.join(bundle, "Contents", "x86_64-linux", name + ".so")
+
+
 def install_bundle(bundle, folder):
     """Copies a bundle into a VST3 folder, replacing an older copy.
 

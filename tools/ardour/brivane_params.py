@@ -17,10 +17,6 @@ class Param:
     exponent: float = 1.0
     texts: tuple = ()  # list texts by position; empty for continuous ones
 
-    @property
-    def steps(self):
-        return len(self.texts) - 1 if self.texts else 0
-
     def normalized(self, plain):
         """The host-side value for a plain value (clamped into 0..1)."""
         n = (plain - self.min) / (self.max - self.min)

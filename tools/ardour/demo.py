@@ -28,8 +28,7 @@ SETTLE = 0.2  # seconds into the input from which levels are measured
 
 
 def parse_args():
-    here = os.path.dirname(os.path.abspath(__file__))
-    repo = os.path.normpath(os.path.join(here, "..", ".."))
+    repo = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bundle", default=os.path.join(repo, "build", "release", "Brivane.vst3"))
@@ -51,8 +50,9 @@ def parse_args():
                          + ", ".join(p.title for p in bp.PARAMS))
         except ValueError as e:
             parser.error(str(e))
-    if not os.path.isdir(args.bundle):
-        parser.error(f"no bundle at {args.bundle}; build the release configuration first")
+    if not os.path.isfile(ardourhost.bundle_module(args.bundle)):
+        parser.error(f"no {ardourhost.bundle_module(args.bundle)}; build the release "
+                     "configuration first")
     if args.seconds <= SETTLE:
         parser.error(f"--seconds must be above {SETTLE}")
     return args, settings
@@ -110,18 +110,21 @@ def render(ardour, args, session, rate, samples, settings):
         {"op": "save", "label": "saving the session"},
         {"op": "close", "label": "saving the session"},
     ])
-    files = {}
+    renders = {}
     for name in ("input", "uncompressed", "compressed"):
-        files[name] = os.path.join(out, name + ".wav")
-        ardourhost.bounced(os.path.join(out, name + ".files.json"), files[name])
-        os.remove(os.path.join(out, name + ".files.json"))
-    return lead, files
+        listing, wav = os.path.join(out, name + ".files.json"), os.path.join(out, name + ".wav")
+        renders[name] = (wav, ardourhost.bounced(listing, wav)[1])
+        os.remove(listing)
+    return lead, renders
 
 
 def levels_line(label, channels, start):
     peaks, rmss = zip(*(wavfile.levels(c[start:]) for c in channels))
-    db = lambda vs: " / ".join(f"{wavfile.decibels(v):7.2f}" for v in vs)
-    return f"  {label:<34} {db(peaks)}   {db(rmss)}"
+    return f"  {label:<34} {_db(peaks)}   {_db(rmss)}"
+
+
+def _db(values):
+    return " / ".join(f"{wavfile.decibels(v):7.2f}" for v in values)
 
 
 def describe_range(p):
@@ -142,7 +145,7 @@ def shown_value(title, value):
     return f"{value:g} {d.units}".rstrip()
 
 
-def summary(args, installed, scan_output, scanned, rate, lead, files, settings):
+def summary(args, installed, scan_output, scanned, rate, lead, renders, settings):
     plugin = ardourhost.read_json(os.path.join(args.out, "plugin.json"))
     shown = {p["title"]: p["value"]
              for p in ardourhost.read_json(os.path.join(args.out, "settings.json"))["parameters"]}
@@ -168,24 +171,23 @@ def summary(args, installed, scan_output, scanned, rate, lead, files, settings):
     print("    (range and default as Ardour shows them, in plain values; Ardour gives scripts")
     print("     neither units nor value texts, so the last column is the plug-in's definition)")
     source = f"file {args.input}" if args.input else f"test signal \"{args.device}\""
-    seconds = (len(wavfile.read(files["input"])[1][0]) - lead) / rate
+    seconds = (len(renders["input"][1][0]) - lead) / rate
     print(f"  input: {source}, {seconds:.2f} s after {LEAD} s of silence")
     print("  compressed with: " + ", ".join(f"{t} {shown_value(t, shown[t])}" for t in settings))
     start = lead + int(SETTLE * rate)
     print(f"  levels from {SETTLE} s into the input, dBFS      peak L / R        RMS L / R")
-    print(levels_line("input", wavfile.read(files["input"])[1], start))
-    print(levels_line("output without compression", wavfile.read(files["uncompressed"])[1], start))
-    print(levels_line("output with compression", wavfile.read(files["compressed"])[1], start))
+    for name, label in (("input", "input"), ("uncompressed", "output without compression"),
+                        ("compressed", "output with compression")):
+        print(levels_line(label, renders[name][1], start))
     print("  rendered WAV files (32-bit float):")
-    for name, path in files.items():
+    for name, (path, _) in renders.items():
         print(f"    {name:<13} {path}")
     print(f"  Ardour session: {os.path.join(args.out, 'session')}")
 
 
 def main():
     args, settings = parse_args()
-    out = os.path.abspath(args.out)
-    args.out = out
+    out = args.out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
     installed = ardourhost.install_bundle(args.bundle, args.vst3_dir)
     print(f"installed {installed}")
@@ -198,11 +200,11 @@ def main():
     shutil.rmtree(session, ignore_errors=True)
     try:
         rate, samples = record_input(ardour, args, session)
-        lead, files = render(ardour, args, session, rate, samples, settings)
+        lead, renders = render(ardour, args, session, rate, samples, settings)
     except (ardourhost.HostError, wavfile.WavError) as e:
         print(f"failed: {e}\n(Ardour's logs are in {ardour.root})", file=sys.stderr)
         return 1
-    summary(args, installed, output, scanned, rate, lead, files, settings)
+    summary(args, installed, output, scanned, rate, lead, renders, settings)
     return 0
 
 

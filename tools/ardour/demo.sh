@@ -4,5 +4,5 @@
 # without and with compression and prints a summary. Arguments go to demo.py
 # (--input WAV, --set "TITLE=VALUE", --out DIR, --help).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-exec python3 -B "$here/demo.py" --bundle "$here/../../build/release/Brivane.vst3" "$@"
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+exec python3 -B "$repo/tools/ardour/demo.py" --bundle "$repo/build/release/Brivane.vst3" "$@"
