@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The main job: installs what is needed, builds the release configuration and
-# runs the benchmarks of the signal chain.
+# The main job: installs what is needed, builds the release bundle, installs it
+# as ~/.vst3/Brivane.vst3 and runs it in Ardour without a display: a render of
+# a test signal without and with compression, and a summary of what the host
+# saw and heard. Extra arguments go to the demo (tools/ardour/demo.py --help).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh run
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-for bench in build/release/bench/*_bench; do
-  echo "=== $(basename "$bench")"
-  "$bench" --benchmark_min_time=0.2
-done
+tools/ardour/demo.sh "$@"
