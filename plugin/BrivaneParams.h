@@ -1,7 +1,13 @@
 #pragma once
 
 // The plug-in's parameter indices, which are also the host-visible parameter
-// ids, and the control tag under which the meter records reach the editor.
+// ids, their definitions, and the control tag under which the meter records
+// reach the editor.
+
+namespace iplug {
+class IEditorDelegate;
+}
+
 enum EParams {
   kComp1Input = 0,
   kComp1Output,
@@ -20,3 +26,7 @@ enum EParams {
 };
 
 constexpr int kMeterTag = 0;
+
+// Gives the delegate's kParamCount parameters their names, ranges, defaults,
+// shapes and units.
+void DefineParameters(iplug::IEditorDelegate& delegate);
