@@ -65,9 +65,12 @@ void* IGraphics::OpenWindow(void* pParent) {
 
 void IGraphics::CloseWindow() {
   if (!mViewOpen) return;
+  // A view that goes while a control is held still ends the host's gesture.
+  if (mCapturedControl && mCapturedControl->GetParamIdx() > kNoParameter)
+    mDelegate.EndInformHostOfParamChangeFromUI(mCapturedControl->GetParamIdx());
+  mCapturedControl = nullptr;
   ClosePlatformView();
   mViewOpen = false;
-  mCapturedControl = nullptr;
 }
 
 void IGraphics::Resize(int w, int h, float scale) {
@@ -171,6 +174,9 @@ void IGraphics::OnMouseButtonDown(float x, float y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
+  // Another button pressed while a control is held belongs to that hold: the
+  // gesture that it opened must end with its release, not be replaced.
+  if (mCapturedControl) return;
   IControl* c = GetMouseControl(x, y);
   if (!c) return;
   const int paramIdx = c->GetParamIdx();

@@ -38,6 +38,7 @@ public:
   // bubbles and tags, creates the platform view, takes the screen's scale,
   // lays out the editor and sends every parameter's value to the controls.
   void* OpenWindow(void* pParent);
+  // Closes the view; a control still held by the mouse has its gesture ended.
   void CloseWindow();
   bool WindowIsOpen() const { return mViewOpen; }
 
@@ -81,7 +82,9 @@ public:
 
   // Mouse input from the platform, in editor coordinates. A press without a
   // click count goes to OnMouseButtonDown, which counts the run of clicks;
-  // odd presses become OnMouseDown and even ones OnMouseDblClick.
+  // odd presses become OnMouseDown and even ones OnMouseDblClick. A control
+  // hit by a press is held until the next release, and presses meanwhile
+  // are ignored.
   void OnMouseButtonDown(float x, float y, const IMouseMod& mod);
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseUp(float x, float y, const IMouseMod& mod);

@@ -8,6 +8,7 @@
 #include "iplug/IParam.h"
 
 #include <cmath>
+#include <functional>
 
 namespace editortest {
 namespace {
@@ -161,6 +162,38 @@ TEST_F(KnobTest, PressWithoutMovementOpensAndClosesTheGestureOnly) {
   EXPECT_EQ(Value(kInputControl), 0.3);
   EXPECT_FALSE(Bubble().IsShown());
   EXPECT_TRUE(plug.changedParams.empty());
+}
+
+TEST_F(KnobTest, EveryHoldEndsItsGestureExactlyOnce) {
+  const struct {
+    const char* why;
+    std::function<void()> end;
+  } rows[] = {
+      {"the release", [&] { Release(kInputX, kInputY); }},
+      {"the right button pressed meanwhile belongs to the hold",
+       [&] {
+         PressAgain(kInputX, kInputY, {true, true});
+         Release(kInputX, kInputY, {true, true});
+         Drag(-60);
+         Release(kInputX, kInputY);
+       }},
+      {"the editor closing meanwhile", [&] { Close(); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.why);
+    if (!plug.GetUI()) Open();
+    plug.SendParameterValueFromDelegate(kComp1Input, 0.5, true);
+    plug.events.clear();
+    Press(kInputX, kInputY);
+    Drag(-60);
+    r.end();
+    EXPECT_EQ(plug.events, (std::vector<HostEvent>{{HostEvent::Begin, kComp1Input, 0},
+                                                   {HostEvent::Value, kComp1Input, 0.75},
+                                                   {HostEvent::End, kComp1Input, 0}}));
+    if (plug.GetUI()) {
+      EXPECT_FALSE(UI().CursorHidden());
+    }
+  }
 }
 
 TEST_F(KnobTest, PointerIsHiddenWhileDraggingAndPutBackWhereThePressBegan) {
