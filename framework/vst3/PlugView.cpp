@@ -114,7 +114,10 @@ tresult PlugView::getSize(v3_view_rect* size) {
 }
 
 tresult PlugView::onSize(v3_view_rect* newSize) {
-  if (!newSize) return kInvalidArgument;
+  // An X window has at least one pixel each way, and a negative size would
+  // wrap around to a window some 65000 pixels across.
+  if (!newSize || newSize->right <= newSize->left || newSize->bottom <= newSize->top)
+    return kInvalidArgument;
   mSize = *newSize;
   if (auto* g = LinuxGraphics(mPlug)) g->SetWindowSize(mSize.right - mSize.left, mSize.bottom - mSize.top);
   return kResultOk;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Steinberg;
@@ -124,6 +125,59 @@ TEST_F(EditorWindowTest, EmbedsAndUndoesEveryRegistration) {
     XSync(host->XDisplay(), False);
     EXPECT_TRUE(Children().empty());
   }
+}
+
+TEST_F(EditorWindowTest, FollowsOddSizesRefusesEmptyOnesAndRedrawsAtANewScale) {
+  ASSERT_EQ(Attach(), kResultOk);
+  host->RunFor(100);
+  const std::vector<unsigned long> children = Children();
+  ASSERT_EQ(children.size(), 1u);
+  const auto windowSize = [&] {
+    XSync(host->XDisplay(), False);
+    host->RunFor(50);
+    XWindowAttributes a{};
+    XGetWindowAttributes(host->XDisplay(), children[0], &a);
+    return std::pair{a.width, a.height};
+  };
+
+  struct Case {
+    v3_view_rect asked;
+    tresult result;
+    std::pair<int, int> window;
+    const char* why;
+  };
+  const Case cases[] = {
+      {Rect(1001, 225), kResultOk, {1001, 225}, "odd sizes are taken"},
+      {Rect(0, 0), kInvalidArgument, {1001, 225}, "an empty size is refused"},
+      {{10, 10, 5, 300}, kInvalidArgument, {1001, 225}, "a negative width is refused"},
+      {{10, 10, 300, 5}, kInvalidArgument, {1001, 225}, "a negative height is refused"},
+  };
+  for (const Case& c : cases) {
+    v3_view_rect r = c.asked;
+    EXPECT_EQ((*view)->view.on_size(view, &r), c.result) << c.why;
+    EXPECT_EQ(windowSize(), c.window) << c.why;
+    v3_view_rect size{};
+    (*view)->view.get_size(view, &size);
+    EXPECT_EQ(size.right - size.left, c.window.first) << c.why;
+    EXPECT_EQ(size.bottom - size.top, c.window.second) << c.why;
+  }
+  EXPECT_EQ(WindowMismatch(1000, 224), 0u) << "the drawing keeps its size";
+
+  // The host's scale changes while the editor is open: the view asks for the
+  // new size and the window shows the editor drawn at that scale.
+  auto** scale = Query<v3_plugin_view_content_scale_cpp>(view, v3_plugin_view_content_scale_iid);
+  for (float factor : {2.f, 1.f}) {
+    SCOPED_TRACE(factor);
+    const int w = static_cast<int>(1000 * factor), h = static_cast<int>(224 * factor);
+    EXPECT_EQ((*scale)->scale.set_content_scale_factor(scale, factor), kResultOk);
+    ASSERT_FALSE(host->ResizeRequests().empty());
+    EXPECT_EQ(host->ResizeRequests().back().right, w);
+    EXPECT_EQ(host->ResizeRequests().back().bottom, h);
+    EXPECT_EQ(windowSize(), (std::pair{w, h}));
+    EXPECT_EQ(WindowMismatch(w, h), 0u);
+  }
+  (*scale)->unref(scale);
+  EXPECT_EQ((*view)->view.removed(view), kResultOk);
 }
 
 TEST_F(EditorWindowTest, PointerGesturesReachTheHost) {

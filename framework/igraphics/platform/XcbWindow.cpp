@@ -73,6 +73,10 @@ bool XcbWindow::Create(uint32_t parent, int w, int h) {
     Destroy();
     return false;
   }
+  // Asked now, while waiting is allowed: with big requests the first answer
+  // needs a round trip, which drawing must never wait for.
+  mMaxRequestBytes =
+      static_cast<std::size_t>(xcb_get_maximum_request_length(mConnection)) * 4;
   mWindowAlive = true;
   return true;
 }
@@ -85,6 +89,7 @@ void XcbWindow::Destroy() {
   xcb_disconnect(mConnection);
   mConnection = nullptr;
   mWindow = mColormap = mBlankCursor = mVisual = mGC = 0;
+  mMaxRequestBytes = 0;
   mWindowAlive = false;
 }
 
@@ -168,9 +173,7 @@ void XcbWindow::PutImage(const uint8_t* pixels, int stride, int imageW,
   if (x1 <= x0 || y1 <= y0) return;
   const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
   // Without big requests a request holds 256 KiB: wide regions go in bands.
-  const std::size_t maxBytes =
-      static_cast<std::size_t>(xcb_get_maximum_request_length(mConnection)) * 4 -
-      kPutImageHeader;
+  const std::size_t maxBytes = mMaxRequestBytes - kPutImageHeader;
   const int bandRows = static_cast<int>(std::max<std::size_t>(1, maxBytes / rowBytes));
   for (int top = y0; top < y1; top += bandRows) {
     const int rows = std::min(bandRows, y1 - top);

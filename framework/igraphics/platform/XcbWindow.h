@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,6 +58,7 @@ private:
   uint32_t mBlankCursor = 0;
   uint32_t mVisual = 0;
   uint32_t mGC = 0;
+  std::size_t mMaxRequestBytes = 0;
   bool mWindowAlive = false;
   std::vector<uint8_t> mRows;  // one request's worth of pixel rows
 };
