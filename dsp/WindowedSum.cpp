@@ -1,5 +1,7 @@
 #include "WindowedSum.h"
 
+#include "CpuDispatch.h"
+
 #include <cstring>
 
 namespace {
@@ -62,17 +64,8 @@ void RunSse(const float* in, const float* c, int32_t taps, float* out,
   Serial(in, c, taps, out, n, count);
 }
 
-using Kernel = void (*)(const float*, const float*, int32_t, float*, int32_t);
-
-Kernel Select() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return RunAvx512;
-  if (__builtin_cpu_supports("avx2")) return RunAvx2;
-  return RunSse;
-}
-
 // Chosen once when the library loads, so the audio thread only makes a call.
-const Kernel kKernel = Select();
+const auto kKernel = PickForCpu(RunAvx512, RunAvx2, RunSse);
 
 }  // namespace
 
