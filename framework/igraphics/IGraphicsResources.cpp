@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <memory>
 #include <strings.h>
 
 namespace iplug::igraphics {
@@ -62,26 +63,39 @@ std::unique_ptr<APIBitmap> Rescale(const APIBitmap& src, int scale) {
   return std::make_unique<APIBitmap>(s, scale);
 }
 
-void DoneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
-
-// A cairo face for the font file, or nullptr. Needs the cache's mutex held,
-// which also serialises the FreeType library.
-cairo_font_face_t* CreateFontFace(const std::string& path) {
-  // Kept for the whole process: cairo may release a face after the cache
-  // has let go of it, and FT_Done_Face needs the library then.
-  static FT_Library library = nullptr;
-  if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
+// A font file opened by a FreeType library of its own. FreeType needs a lock
+// around opening and closing faces of one library, and cairo closes a face
+// whenever its last user lets go, on whichever thread that is: with a library
+// per face nothing is shared that would need one.
+struct FaceFile {
+  FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return nullptr;
-  cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
+  FaceFile() = default;
+  FaceFile(const FaceFile&) = delete;
+  FaceFile& operator=(const FaceFile&) = delete;
+  ~FaceFile() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+void CloseFaceFile(void* file) { delete static_cast<FaceFile*>(file); }
+
+// A cairo face for the font file, or nullptr.
+cairo_font_face_t* CreateFontFace(const std::string& path) {
+  auto file = std::make_unique<FaceFile>();
+  if (FT_Init_FreeType(&file->library) != 0 ||
+      FT_New_Face(file->library, path.c_str(), 0, &file->face) != 0)
+    return nullptr;
+  cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(file->face, 0);
   static cairo_user_data_key_t key;
   if (cairo_font_face_status(ff) != CAIRO_STATUS_SUCCESS ||
-      cairo_font_face_set_user_data(ff, &key, face, DoneFace) !=
+      cairo_font_face_set_user_data(ff, &key, file.get(), CloseFaceFile) !=
           CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(ff);
-    FT_Done_Face(face);
     return nullptr;
   }
+  file.release();
   return ff;
 }
 

@@ -35,18 +35,23 @@ TEST(ResourceCacheThreadTest, ContextsOnSeveralThreadsShareOneImage) {
   for (const APIBitmap* b : seen) EXPECT_EQ(b, seen[0]);
 }
 
+// Fonts are opened, used for text and closed again on every thread: cairo
+// closes a face when its last user lets go, wherever that happens.
 TEST(ResourceCacheThreadTest, ContextsComingAndGoingOnSeveralThreads) {
   TempHome home;
   WriteEditorResources(home.Resources(), 20, true);
+  const IText text(21.f, COLOR_WHITE, "Roboto-Regular", EAlign::Center,
+                   EVAlign::Middle, 0.f, COLOR_WHITE, COLOR_BLACK);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([] {
+    threads.emplace_back([&text] {
       FakePlug plug;
       for (int r = 0; r < 20; ++r) {
         IGraphicsHeadless g(plug, 100, 100);
         g.SetSharedResourcesSubPath("Brivane");
         EXPECT_TRUE(g.LoadBitmap("viewButtons.png", 4).IsValid());
         EXPECT_TRUE(g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
+        EXPECT_GT(g.MeasureText(text, "-3.50 db").W(), 0.f);
       }
     });
   }
