@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace iplug {
@@ -14,8 +15,23 @@ using namespace Steinberg;
 
 namespace {
 
+// An X window is 1 to 32767 pixels each way; the server refuses other sizes
+// or wraps them around to some other size.
+constexpr int64_t kMaxWindowSide = 32767;
+
+// Sides of a rectangle from the host, whose corners may lie anywhere.
+int64_t Width(const v3_view_rect& r) { return int64_t{r.right} - r.left; }
+int64_t Height(const v3_view_rect& r) { return int64_t{r.bottom} - r.top; }
+
+bool FitsAWindow(int64_t w, int64_t h) {
+  return w >= 1 && h >= 1 && w <= kMaxWindowSide && h <= kMaxWindowSide;
+}
+
+// A side at a scale, or 0 when the scale is not a positive number or the side
+// would not fit a window.
 int Scaled(int size, float scale) {
-  return static_cast<int>(std::ceil(static_cast<float>(size) * scale));
+  const float s = std::ceil(static_cast<float>(size) * scale);
+  return scale > 0.f && s <= static_cast<float>(kMaxWindowSide) ? static_cast<int>(s) : 0;
 }
 
 igraphics::IGraphicsLinux* LinuxGraphics(IPlugAPIBase& plug) {
@@ -114,10 +130,7 @@ tresult PlugView::getSize(v3_view_rect* size) {
 }
 
 tresult PlugView::onSize(v3_view_rect* newSize) {
-  // An X window has at least one pixel each way, and a negative size would
-  // wrap around to a window some 65000 pixels across.
-  if (!newSize || newSize->right <= newSize->left || newSize->bottom <= newSize->top)
-    return kInvalidArgument;
+  if (!newSize || !FitsAWindow(Width(*newSize), Height(*newSize))) return kInvalidArgument;
   mSize = *newSize;
   if (auto* g = LinuxGraphics(mPlug)) g->SetWindowSize(mSize.right - mSize.left, mSize.bottom - mSize.top);
   return kResultOk;
@@ -138,18 +151,22 @@ tresult PlugView::canResize() { return kResultFalse; }
 tresult PlugView::checkSizeConstraint(v3_view_rect* rect) {
   if (!rect) return kInvalidArgument;
   const Config& config = mPlug.GetConfig();
-  const int w = std::clamp(rect->right - rect->left, config.plugMinWidth, config.plugMaxWidth);
-  const int h = std::clamp(rect->bottom - rect->top, config.plugMinHeight, config.plugMaxHeight);
-  rect->right = rect->left + w;
-  rect->bottom = rect->top + h;
+  const int64_t w = std::clamp<int64_t>(Width(*rect), config.plugMinWidth, config.plugMaxWidth);
+  const int64_t h = std::clamp<int64_t>(Height(*rect), config.plugMinHeight, config.plugMaxHeight);
+  // A corner so far out that the other one would not be a coordinate moves in.
+  rect->left = static_cast<int32_t>(std::min<int64_t>(rect->left, INT32_MAX - w));
+  rect->top = static_cast<int32_t>(std::min<int64_t>(rect->top, INT32_MAX - h));
+  rect->right = static_cast<int32_t>(rect->left + w);
+  rect->bottom = static_cast<int32_t>(rect->top + h);
   return kResultTrue;
 }
 
 tresult PlugView::setContentScaleFactor(float factor) {
-  if (!(factor > 0.f) || !std::isfinite(factor)) return kInvalidArgument;
-  mScale = factor;
   const Config& config = mPlug.GetConfig();
-  SetSize(Scaled(config.plugWidth, factor), Scaled(config.plugHeight, factor));
+  const int w = Scaled(config.plugWidth, factor), h = Scaled(config.plugHeight, factor);
+  if (!FitsAWindow(w, h)) return kInvalidArgument;
+  mScale = factor;
+  SetSize(w, h);
   if (auto* g = LinuxGraphics(mPlug)) g->SetContentScale(factor);
   return kResultOk;
 }

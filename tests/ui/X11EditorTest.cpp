@@ -10,7 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +49,9 @@ TEST_F(EditorWindowTest, AnswersSizesAndPlatformsBeforeAnyWindow) {
       {Rect(1200, 300), Rect(1200, 300), "inside the range"},
       {Rect(3000, 1000), Rect(2000, 448), "above the maximum"},
       {{10, 20, 510, 132}, {10, 20, 510, 132}, "the minimum, away from the origin"},
+      {{INT32_MIN, 0, INT32_MAX, 300}, {INT32_MIN, 0, INT32_MIN + 2000, 300}, "wider than an int"},
+      {{INT32_MAX - 10, 0, INT32_MAX, 300}, {INT32_MAX - 500, 0, INT32_MAX, 300},
+       "grown at the end of the coordinates"},
   };
   for (const Case& c : cases) {
     v3_view_rect r = c.asked;
@@ -59,11 +64,28 @@ TEST_F(EditorWindowTest, AnswersSizesAndPlatformsBeforeAnyWindow) {
 
   auto** scale = Query<v3_plugin_view_content_scale_cpp>(view, v3_plugin_view_content_scale_iid);
   ASSERT_TRUE(scale);
-  EXPECT_EQ((*scale)->scale.set_content_scale_factor(scale, 2.f), kResultOk);
+  const struct {
+    float factor;
+    tresult result;
+    int w, h;
+  } factors[] = {
+      {2.f, kResultOk, 2000, 448},
+      {0.f, kInvalidArgument, 2000, 448},
+      {-1.f, kInvalidArgument, 2000, 448},
+      {std::numeric_limits<float>::quiet_NaN(), kInvalidArgument, 2000, 448},
+      {std::numeric_limits<float>::infinity(), kInvalidArgument, 2000, 448},
+      {40.f, kInvalidArgument, 2000, 448},  // 40000 pixels: more than a window can be
+      {1e7f, kInvalidArgument, 2000, 448},
+      {1.5f, kResultOk, 1500, 336},
+      {2.f, kResultOk, 2000, 448},
+  };
+  for (const auto& f : factors) {
+    EXPECT_EQ((*scale)->scale.set_content_scale_factor(scale, f.factor), f.result) << f.factor;
+    ASSERT_EQ(v.get_size(view, &size), kResultOk);
+    EXPECT_EQ(size.right - size.left, f.w) << f.factor;
+    EXPECT_EQ(size.bottom - size.top, f.h) << f.factor;
+  }
   (*scale)->unref(scale);
-  ASSERT_EQ(v.get_size(view, &size), kResultOk);
-  EXPECT_EQ(size.right - size.left, 2000);
-  EXPECT_EQ(size.bottom - size.top, 448);
 
   // A host may take the frame back and remove a view it never attached.
   EXPECT_EQ(v.set_frame(view, nullptr), kResultOk);
@@ -151,6 +173,8 @@ TEST_F(EditorWindowTest, FollowsOddSizesRefusesEmptyOnesAndRedrawsAtANewScale) {
       {Rect(0, 0), kInvalidArgument, {1001, 225}, "an empty size is refused"},
       {{10, 10, 5, 300}, kInvalidArgument, {1001, 225}, "a negative width is refused"},
       {{10, 10, 300, 5}, kInvalidArgument, {1001, 225}, "a negative height is refused"},
+      {Rect(40000, 300), kInvalidArgument, {1001, 225}, "more than a window can be is refused"},
+      {{INT32_MIN, 0, INT32_MAX, 300}, kInvalidArgument, {1001, 225}, "wider than an int"},
   };
   for (const Case& c : cases) {
     v3_view_rect r = c.asked;
