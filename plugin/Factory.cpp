@@ -3,6 +3,7 @@
 #include "vst3/ModuleEntry.h"
 #include "vst3/PluginFactory.h"
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -24,13 +25,14 @@ namespace iplug {
 // frees what was built and releases the lock before it passes on.
 IPlugVST3* MakePlug(const InstanceInfo& info) {
   static std::recursive_mutex sMutex;
-  Brivane* plug = nullptr;
+  std::unique_ptr<Brivane> plug;
   {
     std::lock_guard lock(sMutex);
-    plug = new Brivane(info);
+    plug = std::make_unique<Brivane>(info);
   }
+  // The object is the caller's only once its idle ticks could be started.
   plug->StartIdleTimer();
-  return plug;
+  return plug.release();
 }
 
 }  // namespace iplug
