@@ -68,6 +68,11 @@ void IGraphics::CloseWindow() {
   // A view that goes while a control is held still ends the host's gesture.
   if (mCapturedControl && mCapturedControl->GetParamIdx() > kNoParameter)
     mDelegate.EndInformHostOfParamChangeFromUI(mCapturedControl->GetParamIdx());
+  CloseView();
+}
+
+void IGraphics::CloseView() {
+  if (!mViewOpen) return;
   mCapturedControl = nullptr;
   ClosePlatformView();
   mViewOpen = false;

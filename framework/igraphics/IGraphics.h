@@ -138,6 +138,10 @@ public:
   cairo_surface_t* GetDrawnSurface() const { return mSurface; }
 
 protected:
+  // Closes the view without a word to the delegate, which may be in its own
+  // destruction: for the platforms' destructors.
+  void CloseView();
+
   // The platform's view.
   virtual void* OpenPlatformView(void* pParent) = 0;
   virtual void ClosePlatformView() = 0;

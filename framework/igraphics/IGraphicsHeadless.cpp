@@ -2,7 +2,7 @@
 
 namespace iplug::igraphics {
 
-IGraphicsHeadless::~IGraphicsHeadless() { CloseWindow(); }
+IGraphicsHeadless::~IGraphicsHeadless() { CloseView(); }
 
 void* IGraphicsHeadless::OpenPlatformView(void*) {
   ++mViewsOpened;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace editortest {
 namespace {
@@ -194,6 +195,16 @@ TEST_F(KnobTest, EveryHoldEndsItsGestureExactlyOnce) {
       EXPECT_FALSE(UI().CursorHidden());
     }
   }
+}
+
+TEST(KnobLifetimeTest, APlugInDestroyedWhileAKnobIsHeldTakesItsEditorAlong) {
+  TempHome home;
+  WriteEditorResources(home.Resources());
+  auto plug = std::make_unique<FakePlug>();
+  ASSERT_NE(plug->OpenWindow(nullptr), nullptr);
+  plug->GetUI()->OnMouseButtonDown(kInputX, kInputY, {true});
+  ASSERT_NE(plug->GetUI()->GetCapturedControl(), nullptr);
+  plug.reset();  // the delegate is half gone when its context goes
 }
 
 TEST_F(KnobTest, PointerIsHiddenWhileDraggingAndPutBackWhereThePressBegan) {

@@ -25,7 +25,7 @@ IMouseMod MouseMod(uint16_t state, uint8_t pressed) {
 
 }  // namespace
 
-IGraphicsLinux::~IGraphicsLinux() { CloseWindow(); }
+IGraphicsLinux::~IGraphicsLinux() { CloseView(); }
 
 void* IGraphicsLinux::OpenPlatformView(void* pParent) {
   const auto* parent = static_cast<const XEmbedParent*>(pParent);
