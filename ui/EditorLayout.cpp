@@ -1,6 +1,6 @@
 #include "EditorLayout.h"
 
-#include "BrivaneParams.h"
+#include "EditorPlaces.h"
 #include "IBubbleControl.h"
 #include "IGraphics.h"
 #include "IKnobControl.h"
@@ -10,44 +10,17 @@
 #include <array>
 
 using namespace iplug::igraphics;
+using namespace editorplaces;
 
 namespace {
 
-constexpr int kEditorWidth = 1000;
-constexpr int kEditorHeight = 224;
 constexpr int kEditorFPS = 60;
 constexpr float kEditorScale = 1.f;
 constexpr const char* kBundleID = "com.TRALVEX_AUDIO.vst3.Brivane";
 constexpr const char* kResourcesSubPath = "Brivane";
-
-constexpr int kKnobFrames = 45;
-constexpr int kMeterFrames = 45;
-constexpr int kSwitchFrames = 4;
 constexpr double kKnobGearing = 4.0;
-constexpr IRECT kMeterBounds{377.f, 39.f, 621.f, 183.f};
-constexpr IRECT kSwitchBounds{392.f, 191.f, 608.f, 215.f};
 
-struct KnobPlace {
-  float x, y;
-  const char* image;
-  int param;
-};
-
-// Rows of input, threshold, ratio above output, attack, release per stage.
-constexpr std::array<KnobPlace, 12> kKnobs{{
-    {88.f, 66.f, "knob1.png", kComp1Input},
-    {208.f, 66.f, "knob2.png", kComp1Threshold},
-    {328.f, 66.f, "knob3.png", kComp1Ratio},
-    {88.f, 159.f, "knob4.png", kComp1Output},
-    {208.f, 159.f, "knob5.png", kComp1Attack},
-    {328.f, 159.f, "knob6.png", kComp1Release},
-    {673.f, 66.f, "knob7.png", kComp2Input},
-    {791.f, 66.f, "knob8.png", kComp2Threshold},
-    {910.f, 66.f, "knob9.png", kComp2Ratio},
-    {673.f, 159.f, "knob10.png", kComp2Output},
-    {791.f, 159.f, "knob11.png", kComp2Attack},
-    {910.f, 159.f, "knob12.png", kComp2Release},
-}};
+IRECT ToIRECT(const editorplaces::Rect& r) { return {r.l, r.t, r.r, r.b}; }
 
 IBubbleControl* MakeBubble() {
   const IText text(21.f, IColor(255, 245, 245, 245), "Roboto-Regular",
@@ -60,7 +33,7 @@ IBubbleControl* MakeBubble() {
 }  // namespace
 
 IGraphics* MakeEditorGraphics(IGEditorDelegate& plug) {
-  IGraphics* g = MakeGraphics(plug, kEditorWidth, kEditorHeight, kEditorFPS,
+  IGraphics* g = MakeGraphics(plug, kWidth, kHeight, kEditorFPS,
                               kEditorScale);
   g->SetBundleID(kBundleID);
   g->SetSharedResourcesSubPath(kResourcesSubPath);
@@ -82,14 +55,14 @@ void LayoutEditor(IGraphics* g) {
       g->LoadBitmap("viewButtons.png", kSwitchFrames, false, 0);
 
   for (size_t i = 0; i < kKnobs.size(); ++i) {
-    const KnobPlace& k = kKnobs[i];
+    const Knob& k = kKnobs[i];
     auto* knob = new IBKnobControl(IRECT(k.x, k.y, k.x, k.y), knobImages[i],
                                    k.param, EDirection::Vertical, kKnobGearing);
     g->AttachControl(knob, kNoTag, "")
         ->SetActionFunction(ShowBubbleHorizontalActionFunc);
   }
-  g->AttachControl(new VUMeter(kMeterBounds, meterImage), kMeterTag, "");
+  g->AttachControl(new VUMeter(ToIRECT(kMeter), meterImage), kMeterTag, "");
   g->AttachControl(
-      new ViewButtonsControl(kSwitchBounds, switchImage, kVUMeterView),
+      new ViewButtonsControl(ToIRECT(kSwitch), switchImage, kVUMeterView),
       kNoTag, "");
 }

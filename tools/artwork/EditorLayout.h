@@ -1,24 +1,33 @@
 #pragma once
 
+#include "EditorPlaces.h"
+
 #include <array>
+#include <cstddef>
 
 // Where the editor puts its controls, in scale-1 editor pixels. The artwork is
 // drawn around these places: labels under the knobs, the meter's bezel, the
 // switch's frame size.
 namespace artwork {
 
-constexpr int kEditorWidth = 1000;
-constexpr int kEditorHeight = 224;
+constexpr int kEditorWidth = editorplaces::kWidth;
+constexpr int kEditorHeight = editorplaces::kHeight;
 
 struct Box {
   int x, y, w, h;
 };
 
-constexpr Box kMeterBox{377, 39, 244, 144};
-constexpr Box kSwitchBox{392, 191, 216, 24};
+constexpr Box ToBox(const editorplaces::Rect& r) {
+  return {static_cast<int>(r.l), static_cast<int>(r.t),
+          static_cast<int>(r.r - r.l), static_cast<int>(r.b - r.t)};
+}
 
-constexpr int kFilmstripFrames = 45;  // knobs and meter
-constexpr int kSwitchFrames = 4;
+constexpr Box kMeterBox = ToBox(editorplaces::kMeter);
+constexpr Box kSwitchBox = ToBox(editorplaces::kSwitch);
+
+static_assert(editorplaces::kKnobFrames == editorplaces::kMeterFrames);
+constexpr int kFilmstripFrames = editorplaces::kKnobFrames;  // knobs and meter
+constexpr int kSwitchFrames = editorplaces::kSwitchFrames;
 
 // A knob's frame: 56 x 56 leaves room for a label between the rows (93 apart)
 // and for the value bubble beside each knob within the 120-pixel columns.
@@ -35,20 +44,25 @@ struct KnobSpot {
 };
 
 // In file order: knob n is drawn into "knob<n>.png".
-constexpr std::array<KnobSpot, 12> kKnobs{{
-    {88, 66, "Input", ArcOrigin::Centre},
-    {208, 66, "Threshold", ArcOrigin::Minimum},
-    {328, 66, "Ratio", ArcOrigin::Minimum},
-    {88, 159, "Output", ArcOrigin::Centre},
-    {208, 159, "Attack", ArcOrigin::Minimum},
-    {328, 159, "Release", ArcOrigin::Minimum},
-    {673, 66, "Input", ArcOrigin::Centre},
-    {791, 66, "Threshold", ArcOrigin::Minimum},
-    {910, 66, "Ratio", ArcOrigin::Minimum},
-    {673, 159, "Output", ArcOrigin::Centre},
-    {791, 159, "Attack", ArcOrigin::Minimum},
-    {910, 159, "Release", ArcOrigin::Minimum},
-}};
+constexpr std::array<KnobSpot, 12> kKnobs = [] {
+  constexpr struct {
+    const char* label;
+    ArcOrigin origin;
+  } looks[] = {
+      {"Input", ArcOrigin::Centre},  {"Threshold", ArcOrigin::Minimum},
+      {"Ratio", ArcOrigin::Minimum}, {"Output", ArcOrigin::Centre},
+      {"Attack", ArcOrigin::Minimum}, {"Release", ArcOrigin::Minimum},
+      {"Input", ArcOrigin::Centre},  {"Threshold", ArcOrigin::Minimum},
+      {"Ratio", ArcOrigin::Minimum}, {"Output", ArcOrigin::Centre},
+      {"Attack", ArcOrigin::Minimum}, {"Release", ArcOrigin::Minimum},
+  };
+  static_assert(std::size(looks) == editorplaces::kKnobs.size());
+  std::array<KnobSpot, 12> spots{};
+  for (std::size_t i = 0; i < spots.size(); ++i)
+    spots[i] = {editorplaces::kKnobs[i].x, editorplaces::kKnobs[i].y,
+                looks[i].label, looks[i].origin};
+  return spots;
+}();
 
 struct Group {
   const char* title;
