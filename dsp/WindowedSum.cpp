@@ -2,6 +2,7 @@
 
 #include "CpuDispatch.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -18,9 +19,10 @@ template <typename V, int32_t kLanes, int32_t kBlocks>
     V acc[kBlocks] = {};
     for (int32_t k = 0; k < taps; ++k) {
       const float ck = c[k];
+      const float* newest = in + (n - k);
       for (int32_t b = 0; b < kBlocks; ++b) {
         V x;
-        std::memcpy(&x, in + n + b * kLanes - k, sizeof x);
+        std::memcpy(&x, newest + static_cast<ptrdiff_t>(b) * kLanes, sizeof x);
         acc[b] = acc[b] + x * ck;
       }
     }
