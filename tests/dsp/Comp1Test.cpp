@@ -1,3 +1,4 @@
+#include "Printed.h"
 #include "Processor.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string Printed(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
 
 // A first stage tuned as the chain tunes it at 44,100 Hz.
 struct Stage1 : Comp1Processor {

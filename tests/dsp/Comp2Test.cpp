@@ -1,3 +1,4 @@
+#include "Printed.h"
 #include "Processor.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string Printed(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
 
 // A second stage tuned and built as the chain does it at 44,100 Hz.
 struct Stage2 : Comp2Processor {

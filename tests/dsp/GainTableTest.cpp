@@ -1,3 +1,4 @@
+#include "Printed.h"
 #include "Processor.h"
 #include "ReferenceSmoothing.h"
 
@@ -10,12 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string Printed(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
 
 int64_t UlpDistance(float a, float b) {
   int32_t ia, ib;
