@@ -19,7 +19,7 @@ constexpr int kRecordSize = 16;
 }  // namespace
 
 VUMeter::VUMeter(const IRECT& bounds, IBitmap bitmap)
-    : IControl(bounds, kNoParameter, nullptr), bitmap(std::move(bitmap)) {}
+    : IControl(bounds, kNoParameter, nullptr), bitmap(bitmap) {}
 
 void VUMeter::OnMsgFromDelegate(int msgTag, int dataSize, const void* pData) {
   if (msgTag != 0 || IsDisabled()) return;

@@ -18,7 +18,7 @@ constexpr double kFrameOffset = 2.0;
 
 ViewButtonsControl::ViewButtonsControl(const IRECT& bounds, IBitmap bitmap,
                                        int paramIdx)
-    : IControl(bounds, paramIdx, nullptr), bitmap(std::move(bitmap)) {}
+    : IControl(bounds, paramIdx, nullptr), bitmap(bitmap) {}
 
 void ViewButtonsControl::OnMouseDown(float x, float, const IMouseMod&) {
   const float w = mRECT.R - mRECT.L;

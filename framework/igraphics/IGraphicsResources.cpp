@@ -95,7 +95,7 @@ cairo_font_face_t* CreateFontFace(const std::string& path) {
     cairo_font_face_destroy(ff);
     return nullptr;
   }
-  file.release();
+  static_cast<void>(file.release());  // cairo owns the file now
   return ff;
 }
 
