@@ -61,7 +61,12 @@ inline PendingGain StepRamp(RampState s, float holdAfter, float c, float attackS
       p = s.attackCounter / attackSamples;
     }
     s.rampPosition = p;
-    return {(1.0f - p) + c * p, true};
+    // An attack begun during a release starts at a fractional counter, so its
+    // last step can take p up to 1/A past 1; for a small target the base then
+    // dips below 0, where the power has no value. The ramp has arrived there,
+    // so it applies what p = 1 gives.
+    const float base = (1.0f - p) + c * p;
+    return {base < 0.0f ? c : base, true};
   }
   if (releaseSamples > s.releaseCounter) {
     s.releaseCounter = s.releaseCounter + 1.0f;

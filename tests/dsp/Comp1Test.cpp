@@ -140,6 +140,28 @@ TEST(Comp1Test, FractionalAttackOvershootsByLessThanOneStep) {
   EXPECT_EQ(Printed("%.6f", last), "1.000567");
 }
 
+// An attack begun during a release starts at a fractional counter, so its one
+// step takes p past 1 (2.5 / 2 = 1.25). Where the base of the power stays
+// positive the overshoot stands; where it would be negative the gain is what
+// p = 1 gives, c^0.9, instead of NaN.
+TEST(Comp1Test, OvershootingAttackNeverTakesThePowerOfANegativeBase) {
+  struct Case {
+    float input;
+    bool negativeBase;
+  };
+  for (const Case& k : {Case{0.3f, false}, Case{3.0f, true}}) {
+    Stage1 stage(0.1f, 10.0f, 2.0f, 882.0f);
+    stage.rampPosition = 0.25f;
+    const float out = stage.tick(k.input);
+    ASSERT_EQ(stage.rampPosition, 1.25f);
+    const float c = (0.1f + (k.input - 0.1f) / 10.0f) / k.input;
+    const float base = (1.0f - 1.25f) + c * 1.25f;
+    ASSERT_EQ(base < 0.0f, k.negativeBase) << k.input;
+    EXPECT_EQ(out, k.input * powf(k.negativeBase ? c : base, 0.9f)) << k.input;
+    EXPECT_TRUE(std::isfinite(out));
+  }
+}
+
 // A stage whose very first samples lie above the threshold must compress.
 TEST(Comp1Test, LoudFirstSampleAttacksFromUnity) {
   Stage1 stage(0.5f, 2.0f, 882.0f, 882.0f);
