@@ -6,30 +6,30 @@ namespace {
 
 iplug::Config MakeConfig() {
   return {
-      kParamCount,
-      1,  // one preset slot; the host is offered no programs
-      "1-1 2-2",
-      "Brivane",
-      "Brivane",
-      "TRALVEX_AUDIO",
-      0x00010000,  // 1.0.0
-      kUniqueID,
-      kMfrID,
-      0,  // latency
-      false,
-      false,
-      false,
-      false,  // the state is the parameter record
-      0,      // an effect, with the host-visible bypass
-      true,
-      1000,
-      224,
-      500,
-      2000,
-      112,
-      448,
-      false,
-      "com.TRALVEX_AUDIO.vst3.Brivane",
+      .nParams = kParamCount,
+      .nPresets = 1,  // one preset slot; the host is offered no programs
+      .channelIOStr = "1-1 2-2",
+      .pluginName = "Brivane",
+      .productName = "Brivane",
+      .mfrName = "TRALVEX_AUDIO",
+      .vendorVersion = 0x00010000,  // 1.0.0
+      .uniqueID = kUniqueID,
+      .mfrID = kMfrID,
+      .latency = 0,
+      .plugDoesMidiIn = false,
+      .plugDoesMidiOut = false,
+      .plugDoesMPE = false,
+      .plugDoesChunks = false,  // the state is the parameter record
+      .plugType = 0,            // an effect, with the host-visible bypass
+      .plugHasUI = true,
+      .plugWidth = 1000,
+      .plugHeight = 224,
+      .plugMinWidth = 500,
+      .plugMaxWidth = 2000,
+      .plugMinHeight = 112,
+      .plugMaxHeight = 448,
+      .plugHostResize = false,
+      .bundleID = "com.TRALVEX_AUDIO.vst3.Brivane",
   };
 }
 

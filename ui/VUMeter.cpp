@@ -2,6 +2,7 @@
 
 #include "IGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,10 @@ constexpr float kFullScaleDb = 12.f;
 constexpr float kSteps = 45.f;
 constexpr int kValueOffset = 12;
 constexpr int kRecordSize = 16;
+// Far beyond any level that the plug-in measures (about +-1,700 dB), and far
+// enough inside float's range that the smoothing's sums cannot overflow for
+// targets held within it.
+constexpr float kLevelBound = 1.0e6f;
 
 }  // namespace
 
@@ -30,7 +35,8 @@ void VUMeter::OnMsgFromDelegate(int msgTag, int dataSize, const void* pData) {
   float value;
   std::memcpy(&value, static_cast<const char*>(pData) + kValueOffset,
               sizeof value);
-  if (std::isfinite(value)) targetLevel = value;
+  if (std::isfinite(value))
+    targetLevel = std::clamp(value, -kLevelBound, kLevelBound);
 }
 
 void VUMeter::Draw(IGraphics& g) {

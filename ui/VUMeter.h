@@ -14,7 +14,9 @@ public:
 
   // Message tag 0 with at least 16 bytes: the float at byte 12 becomes the
   // target. Fewer bytes set the target to 0; values that are not finite are
-  // ignored, as the smoothing could not recover from them.
+  // ignored, as the smoothing could not recover from them, and finite ones
+  // beyond +-1e6 dB are held at that bound, where they still show as the
+  // scale's ends but cannot drive the smoothing out of float's range.
   void OnMsgFromDelegate(int msgTag, int dataSize, const void* pData) override;
   void Draw(iplug::igraphics::IGraphics& g) override;
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace iplug::igraphics {
 namespace {
@@ -65,6 +66,7 @@ void* IGraphics::OpenWindow(void* pParent) {
 
 void IGraphics::CloseWindow() {
   if (!mViewOpen) return;
+  EndWheelGesture();
   // A view that goes while a control is held still ends the host's gesture.
   if (mCapturedControl && mCapturedControl->GetParamIdx() > kNoParameter)
     mDelegate.EndInformHostOfParamChangeFromUI(mCapturedControl->GetParamIdx());
@@ -74,6 +76,7 @@ void IGraphics::CloseWindow() {
 void IGraphics::CloseView() {
   if (!mViewOpen) return;
   mCapturedControl = nullptr;
+  mWheelControl = nullptr;
   ClosePlatformView();
   mViewOpen = false;
 }
@@ -119,6 +122,7 @@ void IGraphics::AttachBubbleControl(IBubbleControl* pBubble) {
 
 void IGraphics::RemoveAllControls() {
   mCapturedControl = nullptr;
+  mWheelControl = nullptr;
   mCtrlTags.clear();
   mBubbles.clear();
   mControls.clear();
@@ -179,6 +183,8 @@ void IGraphics::OnMouseButtonDown(float x, float y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
+  // The gesture that this press may open must be its parameter's only one.
+  EndWheelGesture();
   // Another button pressed while a control is held belongs to that hold: the
   // gesture that it opened must end with its release, not be replaced.
   if (mCapturedControl) return;
@@ -191,6 +197,7 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
     return;
   }
   mCapturedControl = c;
+  mHeldByRight = mod.R;
   if (paramIdx > kNoParameter)
     mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
   c->OnMouseDown(x, y, mod);
@@ -199,6 +206,8 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
   IControl* c = mCapturedControl;
   if (!c) return;
+  // The other button's release belongs to the hold as its press did.
+  if (mHeldByRight ? !mod.R : !mod.L) return;
   c->OnMouseUp(x, y, mod);
   if (c->GetParamIdx() > kNoParameter)
     mDelegate.EndInformHostOfParamChangeFromUI(c->GetParamIdx());
@@ -211,14 +220,41 @@ void IGraphics::OnMouseDrag(float x, float y, float dX, float dY,
 }
 
 bool IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
+  EndWheelGesture();
+  // As for any press, a hold keeps its control and its gesture.
+  if (mCapturedControl) return false;
   IControl* c = GetMouseControl(x, y);
-  if (c) c->OnMouseDblClick(x, y, mod);
-  mCapturedControl = nullptr;
-  return c != nullptr;
+  if (!c) return false;
+  const int paramIdx = c->GetParamIdx();
+  if (paramIdx > kNoParameter)
+    mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+  c->OnMouseDblClick(x, y, mod);
+  if (paramIdx > kNoParameter)
+    mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
+  return true;
 }
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float d) {
-  if (IControl* c = GetMouseControl(x, y)) c->OnMouseWheel(x, y, mod, d);
+  IControl* c = GetMouseControl(x, y);
+  if (c != mWheelControl) EndWheelGesture();
+  if (!c) return;
+  const int paramIdx = c->GetParamIdx();
+  // A parameter whose control is held changes inside the hold's gesture.
+  if (!mWheelControl && paramIdx > kNoParameter && !HoldsParam(paramIdx)) {
+    mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+    mWheelControl = c;
+  }
+  mLastWheelMs = GetTimeMs();
+  c->OnMouseWheel(x, y, mod, d);
+}
+
+bool IGraphics::HoldsParam(int paramIdx) const {
+  return mCapturedControl && mCapturedControl->GetParamIdx() == paramIdx;
+}
+
+void IGraphics::EndWheelGesture() {
+  if (IControl* c = std::exchange(mWheelControl, nullptr))
+    mDelegate.EndInformHostOfParamChangeFromUI(c->GetParamIdx());
 }
 
 void IGraphics::PopupHostContextMenuForParam(IControl*, int paramIdx, float x,
@@ -228,6 +264,7 @@ void IGraphics::PopupHostContextMenuForParam(IControl*, int paramIdx, float x,
 
 void IGraphics::OnFrameTimer() {
   const double now = GetTimeMs();
+  if (mWheelControl && now - mLastWheelMs >= kWheelGestureMs) EndWheelGesture();
   for (auto& b : mBubbles) b->Animate(now);
   IRECTList rects;
   if (!IsDirty(rects)) return;

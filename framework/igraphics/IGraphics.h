@@ -38,7 +38,8 @@ public:
   // bubbles and tags, creates the platform view, takes the screen's scale,
   // lays out the editor and sends every parameter's value to the controls.
   void* OpenWindow(void* pParent);
-  // Closes the view; a control still held by the mouse has its gesture ended.
+  // Closes the view; the gestures of a control still held by the mouse and
+  // of a run of wheel movements are ended.
   void CloseWindow();
   bool WindowIsOpen() const { return mViewOpen; }
 
@@ -83,8 +84,13 @@ public:
   // Mouse input from the platform, in editor coordinates. A press without a
   // click count goes to OnMouseButtonDown, which counts the run of clicks;
   // odd presses become OnMouseDown and even ones OnMouseDblClick. A control
-  // hit by a press is held until the next release, and presses meanwhile
-  // are ignored.
+  // hit by a press is held until the release of the button that pressed it
+  // (a release's L and R name the button released), and presses meanwhile
+  // are ignored. Every change that reaches the host lies inside an edit
+  // gesture: a hold's lasts from press to release, a double-click's around
+  // its one change, and a run of wheel movements on one control shares one
+  // that ends kWheelGestureMs after the last movement, at a press, at a
+  // movement over another control or when the view closes.
   void OnMouseButtonDown(float x, float y, const IMouseMod& mod);
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseUp(float x, float y, const IMouseMod& mod);
@@ -92,6 +98,9 @@ public:
   bool OnMouseDblClick(float x, float y, const IMouseMod& mod);
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float d);
   IControl* GetCapturedControl() const { return mCapturedControl; }
+  // The control whose run of wheel movements holds an open gesture, if any.
+  IControl* GetWheelControl() const { return mWheelControl; }
+  static constexpr double kWheelGestureMs = 300.0;
   // Asks the host for its menu for the parameter at the point.
   void PopupHostContextMenuForParam(IControl* pControl, int paramIdx, float x,
                                     float y);
@@ -100,9 +109,9 @@ public:
   virtual void HideMouseCursor(bool hide) = 0;
   virtual void MoveMouseCursor(float x, float y) = 0;
 
-  // Frame cycle, run by the platform's timer at FPS(): animates the bubbles,
-  // collects the dirty regions, sets every control clean, redraws the regions
-  // and presents them.
+  // Frame cycle, run by the platform's timer at FPS(): ends a wheel gesture
+  // that has waited long enough, animates the bubbles, collects the dirty
+  // regions, sets every control clean, redraws the regions and presents them.
   void OnFrameTimer();
   bool IsDirty(IRECTList& rects);
   void SetAllControlsClean();
@@ -153,6 +162,8 @@ protected:
 
 private:
   IControl* GetMouseControl(float x, float y) const;
+  bool HoldsParam(int paramIdx) const;
+  void EndWheelGesture();
   void CreateSurface();
   void DestroySurface();
   // The registered face of the style's font, or a fallback face.
@@ -172,6 +183,10 @@ private:
   std::vector<std::unique_ptr<IBubbleControl>> mBubbles;
   std::map<int, IControl*> mCtrlTags;
   IControl* mCapturedControl = nullptr;
+  // Which button began the hold of mCapturedControl.
+  bool mHeldByRight = false;
+  IControl* mWheelControl = nullptr;
+  double mLastWheelMs = 0.0;
 
   // The run of clicks that the last left press belongs to.
   int mClickCount = 0;

@@ -5,8 +5,8 @@
 namespace iplug {
 
 // The plug-in's fixed configuration, handed to the framework's constructor.
-// Fields are in record order, so the record can be written as one braced or
-// parenthesised list of values.
+// An aggregate in record order, so that it is written with designated
+// initializers, each value named where it is given.
 struct Config {
   int nParams;
   int nPresets;

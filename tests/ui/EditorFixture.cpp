@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace editortest {
 
@@ -16,6 +17,23 @@ std::array<char, 16> MeterMessage(float value, int ctrlTag) {
   std::memcpy(bytes.data(), head, sizeof head);
   std::memcpy(bytes.data() + 12, &value, sizeof value);
   return bytes;
+}
+
+::testing::AssertionResult GesturesAreWellFormed(const std::vector<HostEvent>& events) {
+  std::set<int> open;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const HostEvent& e = events[i];
+    const bool isOpen = open.count(e.param) != 0;
+    if (e.kind == HostEvent::Begin && isOpen)
+      return ::testing::AssertionFailure() << "event " << i << ": a second gesture for " << e.param;
+    if ((e.kind == HostEvent::Value || e.kind == HostEvent::End) && !isOpen)
+      return ::testing::AssertionFailure() << "event " << i << ": outside a gesture of " << e.param;
+    if (e.kind == HostEvent::Begin) open.insert(e.param);
+    if (e.kind == HostEvent::End) open.erase(e.param);
+  }
+  if (!open.empty())
+    return ::testing::AssertionFailure() << open.size() << " gesture(s) left open";
+  return ::testing::AssertionSuccess();
 }
 
 void WriteFilmstrip(const fs::path& file, int frameW, int frameH, int frames,

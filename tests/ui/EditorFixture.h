@@ -19,6 +19,10 @@ namespace editortest {
 // The 16 bytes of a meter record {kMeterTag, 1, 0, value}.
 std::array<char, 16> MeterMessage(float value, int ctrlTag = 0);
 
+// Whether every value lies inside a gesture of its parameter, no parameter
+// has two gestures open at once, and none is left open.
+::testing::AssertionResult GesturesAreWellFormed(const std::vector<HostEvent>& events);
+
 // A red-coded filmstrip: frame k (1-based) filled with red k, green `tag`,
 // the frames stacked vertically or side by side.
 void WriteFilmstrip(const std::filesystem::path& file, int frameW, int frameH,

@@ -1,6 +1,6 @@
 // The filmstrip knobs in the laid-out editor: frames for values, dragging
 // with its gearing and steps, the wheel, double-click, the right button, the
-// pointer, and values from the host.
+// pointer, values from the host, and the edit gestures around every change.
 
 #include "BrivaneParams.h"
 #include "EditorFixture.h"
@@ -24,6 +24,12 @@ constexpr int kInputControl = 1, kRatioControl = 9;
 class KnobTest : public EditorTest {
 protected:
   void SetUp() override { Open(); }
+  // Lets time pass and runs one frame, where a quiet run of wheel movements
+  // ends its gesture.
+  void FrameAfter(double ms) {
+    plug.nowMs += ms;
+    Frame();
+  }
   double Value(int control) { return UI().GetControl(control)->GetValue(); }
   int FrameAt(float x, float y) {
     Frame();
@@ -148,8 +154,10 @@ TEST_F(KnobTest, Wheel) {
     plug.events.clear();
     UI().OnMouseWheel(r.x, r.y, r.mod, r.d);
     EXPECT_EQ(Value(r.control), r.end);
-    ASSERT_EQ(plug.events.size(), 1u) << "a value without a gesture";
-    EXPECT_EQ(plug.events[0], (HostEvent{HostEvent::Value, param, r.end}));
+    FrameAfter(IGraphics::kWheelGestureMs);
+    EXPECT_EQ(plug.events, (std::vector<HostEvent>{{HostEvent::Begin, param, 0},
+                                                   {HostEvent::Value, param, r.end},
+                                                   {HostEvent::End, param, 0}}));
   }
 }
 
@@ -165,20 +173,36 @@ TEST_F(KnobTest, PressWithoutMovementOpensAndClosesTheGestureOnly) {
   EXPECT_TRUE(plug.changedParams.empty());
 }
 
-TEST_F(KnobTest, EveryHoldEndsItsGestureExactlyOnce) {
+TEST_F(KnobTest, OnlyTheButtonThatBeganTheHoldEndsIt) {
+  const HostEvent begin{HostEvent::Begin, kComp1Input, 0},
+      first{HostEvent::Value, kComp1Input, 0.75},
+      second{HostEvent::Value, kComp1Input, 1.0},
+      end{HostEvent::End, kComp1Input, 0};
   const struct {
     const char* why;
-    std::function<void()> end;
+    std::function<void()> rest;
+    std::vector<HostEvent> expected;
   } rows[] = {
-      {"the release", [&] { Release(kInputX, kInputY); }},
-      {"the right button pressed meanwhile belongs to the hold",
+      {"the release", [&] { Release(kInputX, kInputY); }, {begin, first, end}},
+      {"a right press and release meanwhile belong to the hold",
        [&] {
+         const size_t moves = UI().PointerMoves().size();
          PressAgain(kInputX, kInputY, {true, true});
-         Release(kInputX, kInputY, {true, true});
+         Release(kInputX, kInputY, {false, true});
+         EXPECT_TRUE(UI().CursorHidden());
+         EXPECT_EQ(UI().PointerMoves().size(), moves) << "no jump back yet";
          Drag(-60);
          Release(kInputX, kInputY);
-       }},
-      {"the editor closing meanwhile", [&] { Close(); }},
+       },
+       {begin, first, second, end}},
+      {"a second left press meanwhile, its release unseen, is no double-click",
+       [&] {
+         PressAgain(kInputX, kInputY);
+         Drag(-60);
+         Release(kInputX, kInputY);
+       },
+       {begin, first, second, end}},
+      {"the editor closing meanwhile", [&] { Close(); }, {begin, first, end}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.why);
@@ -187,13 +211,127 @@ TEST_F(KnobTest, EveryHoldEndsItsGestureExactlyOnce) {
     plug.events.clear();
     Press(kInputX, kInputY);
     Drag(-60);
-    r.end();
-    EXPECT_EQ(plug.events, (std::vector<HostEvent>{{HostEvent::Begin, kComp1Input, 0},
-                                                   {HostEvent::Value, kComp1Input, 0.75},
-                                                   {HostEvent::End, kComp1Input, 0}}));
+    r.rest();
+    EXPECT_EQ(plug.events, r.expected);
     if (plug.GetUI()) {
       EXPECT_FALSE(UI().CursorHidden());
+      EXPECT_EQ(UI().GetCapturedControl(), nullptr);
     }
+  }
+}
+
+TEST_F(KnobTest, ARightButtonHoldOnTheBackgroundEndsWithItsOwnRelease) {
+  const float x = 500, y = 10;
+  Press(x, y, {false, true});
+  ASSERT_EQ(UI().GetCapturedControl(), UI().GetControl(0));
+  Release(x, y, {true});
+  EXPECT_EQ(UI().GetCapturedControl(), UI().GetControl(0));
+  Release(x, y, {false, true});
+  EXPECT_EQ(UI().GetCapturedControl(), nullptr);
+}
+
+TEST_F(KnobTest, EveryChangeReachesTheHostInsideOneGestureOfItsOwn) {
+  // Comp 1 Input at 0.5; knob 5 is Comp 1 Attack.
+  const float attackX = 208, attackY = 159;
+  const double step = 0.5 + 0.01, twoSteps = step + 0.01;
+  const int in = kComp1Input, ratio = kComp2Ratio, attack = kComp1Attack;
+  using E = HostEvent;
+  auto wheel = [&](float x, float y) { UI().OnMouseWheel(x, y, {}, 1); };
+  const struct {
+    const char* why;
+    std::function<void()> act;
+    std::vector<HostEvent> expected;
+  } rows[] = {
+      {"one step ends its gesture after the pause",
+       [&] {
+         wheel(kInputX, kInputY);
+         FrameAfter(IGraphics::kWheelGestureMs - 1);
+         EXPECT_EQ(plug.events.size(), 2u) << "still open just before";
+         FrameAfter(1);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0}}},
+      {"a run of steps with shorter pauses shares one gesture",
+       [&] {
+         wheel(kInputX, kInputY);
+         FrameAfter(IGraphics::kWheelGestureMs - 1);
+         wheel(kInputX + 5, kInputY);
+         FrameAfter(IGraphics::kWheelGestureMs - 1);
+         EXPECT_EQ(plug.events.size(), 3u) << "still open";
+         FrameAfter(1);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::Value, in, twoSteps}, {E::End, in, 0}}},
+      {"a press on another knob ends the run at once",
+       [&] {
+         wheel(kInputX, kInputY);
+         Click(attackX, attackY);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0},
+        {E::Begin, attack, 0}, {E::End, attack, 0}}},
+      {"a drag of the same knob starts its own gesture after the run's",
+       [&] {
+         wheel(kInputX, kInputY);
+         Press(kInputX, kInputY);
+         Drag(-60);
+         wheel(kInputX, kInputY);
+         Release(kInputX, kInputY);
+         FrameAfter(IGraphics::kWheelGestureMs);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0},
+        {E::Begin, in, 0}, {E::Value, in, step + 0.25}, {E::Value, in, step + 0.25 + 0.01},
+        {E::End, in, 0}}},
+      {"a double-click ends the run and sets the default in a gesture",
+       [&] {
+         wheel(kInputX, kInputY);
+         Press(kInputX, kInputY);
+         Release(kInputX, kInputY);
+         PressAgain(kInputX, kInputY);
+         Release(kInputX, kInputY);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0},
+        {E::Begin, in, 0}, {E::End, in, 0},
+        {E::Begin, in, 0}, {E::Value, in, 0.5}, {E::End, in, 0}}},
+      {"the wheel over another knob ends the run at once",
+       [&] {
+         wheel(kInputX, kInputY);
+         wheel(kRatioX, kRatioY);
+         FrameAfter(IGraphics::kWheelGestureMs);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0},
+        {E::Begin, ratio, 0}, {E::Value, ratio, 1.0 / 6}, {E::End, ratio, 0}}},
+      {"the wheel over the background ends the run at once",
+       [&] {
+         wheel(kInputX, kInputY);
+         wheel(500, 10);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0}}},
+      {"closing the editor ends the run",
+       [&] {
+         wheel(kInputX, kInputY);
+         Close();
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0}}},
+      {"the wheel over a held knob changes inside the hold's gesture",
+       [&] {
+         Press(kInputX, kInputY);
+         wheel(kInputX, kInputY);
+         Release(kInputX, kInputY);
+         FrameAfter(IGraphics::kWheelGestureMs);
+       },
+       {{E::Begin, in, 0}, {E::Value, in, step}, {E::End, in, 0}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.why);
+    if (!plug.GetUI()) Open();
+    plug.SendParameterValueFromDelegate(kComp1Input, 0.5, true);
+    plug.SendParameterValueFromDelegate(kComp2Ratio, 0.0, true);
+    plug.events.clear();
+    r.act();
+    EXPECT_EQ(plug.events, r.expected);
+    EXPECT_TRUE(GesturesAreWellFormed(plug.events));
+    if (plug.GetUI()) {
+      EXPECT_EQ(UI().GetWheelControl(), nullptr);
+    }
+    Close();
   }
 }
 
@@ -227,7 +365,7 @@ TEST_F(KnobTest, FirstDragMovementShowsTheBubble) {
   EXPECT_EQ(Bubble().GetCaller(), UI().GetControl(kInputControl));
 }
 
-TEST_F(KnobTest, DoubleClickSetsTheDefaultWithoutAGesture) {
+TEST_F(KnobTest, DoubleClickSetsTheDefaultInsideAGesture) {
   plug.SendParameterValueFromDelegate(kComp1Attack, 0.9, true);
   const float x = 208, y = 159;  // knob 5
   Press(x, y);
@@ -237,7 +375,9 @@ TEST_F(KnobTest, DoubleClickSetsTheDefaultWithoutAGesture) {
   const double def = plug.GetParam(kComp1Attack)->GetDefault(true);
   EXPECT_EQ(plug.events, (std::vector<HostEvent>{{HostEvent::Begin, kComp1Attack, 0},
                                                  {HostEvent::End, kComp1Attack, 0},
-                                                 {HostEvent::Value, kComp1Attack, def}}));
+                                                 {HostEvent::Begin, kComp1Attack, 0},
+                                                 {HostEvent::Value, kComp1Attack, def},
+                                                 {HostEvent::End, kComp1Attack, 0}}));
   EXPECT_EQ(plug.GetParam(kComp1Attack)->Value(), 20.0);
   EXPECT_TRUE(Bubble().IsShown());
   EXPECT_EQ(Bubble().GetText(), "20.00 ms");

@@ -130,6 +130,61 @@ TEST_F(VUMeterTest, NonFiniteLevelsAreIgnored) {
   EXPECT_TRUE(std::isfinite(Meter().ShownLevel()));
 }
 
+TEST_F(VUMeterTest, ExtremeFiniteLevelsLeaveTheSmoothingFinite) {
+  const float max = std::numeric_limits<float>::max();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const struct {
+    const char* why;
+    std::vector<float> records;  // one per draw
+    int lastFrame;               // of the draws that follow the records
+  } rows[] = {
+      {"+3e38, -3e38, +3e38", {3e38f, -3e38f, 3e38f}, 45},
+      {"the largest floats, alternating", {max, -max, max, -max}, 1},
+      {"the lowest float alone", {-max}, 1},
+      {"the largest float held", std::vector<float>(50, max), 45},
+      {"just past the bound of the smoothing", {1.5e6f, -1.5e6f}, 1},
+      {"the smallest subnormals", {tiny, -tiny}, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.why);
+    Close();
+    Open();
+    for (float v : r.records) {
+      Send(v);
+      const int frame = Frames(1)[0];
+      EXPECT_TRUE(std::isfinite(Meter().ShownLevel())) << v;
+      EXPECT_GE(frame, 1);
+      EXPECT_LE(frame, 45);
+    }
+    const std::vector<int> after = Frames(20);
+    EXPECT_EQ(after.back(), r.lastFrame);
+    EXPECT_TRUE(std::isfinite(Meter().ShownLevel()));
+    // And it comes back to an ordinary level.
+    Send(6.f);
+    EXPECT_EQ(Frames(300).back(), 22);
+    EXPECT_EQ(Meter().ShownLevel(), 6.f);
+  }
+}
+
+TEST_F(VUMeterTest, LevelsTheSmoothingCanHoldFollowItsArithmeticBitForBit) {
+  // The plug-in's own levels stay within about +-1,700 dB; the largest swings
+  // between those ends overshoot the most.
+  std::vector<float> records = {1700.f, -1700.f, 1700.f, -1700.f, 0.f, 12.f, 0.25f};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    records.push_back(static_cast<float>(seed >> 8) / 16777216.f * 3400.f - 1700.f);
+  }
+  float a = 0.f, b = 0.f;
+  for (float x : records) {
+    Send(x);
+    Frame();
+    a = (((a - b) * 0.6f) + (x - a)) * 0.5f + a;
+    b = (a - b) * 0.5f + b;
+    ASSERT_EQ(Meter().ShownLevel(), b) << x;
+  }
+}
+
 TEST_F(VUMeterTest, OfTwoMessagesBetweenDrawsTheSecondCounts) {
   Send(12.f);
   Send(6.f);

@@ -90,10 +90,31 @@ TEST_F(ViewButtonsTest, DoubleAndTripleClickInTheLeftZone) {
   EXPECT_EQ(Switch().GetValue(), 0.0);
   const std::vector<HostEvent> expected = {
       {HostEvent::Begin, kVUMeterView, 0}, {HostEvent::Value, kVUMeterView, 0.0},
-      {HostEvent::End, kVUMeterView, 0},   {HostEvent::Value, kVUMeterView, 0.5},
+      {HostEvent::End, kVUMeterView, 0},   {HostEvent::Begin, kVUMeterView, 0},
+      {HostEvent::Value, kVUMeterView, 0.5}, {HostEvent::End, kVUMeterView, 0},
       {HostEvent::Begin, kVUMeterView, 0}, {HostEvent::Value, kVUMeterView, 0.0},
       {HostEvent::End, kVUMeterView, 0}};
   EXPECT_EQ(plug.events, expected);
+}
+
+TEST_F(ViewButtonsTest, TheRightButtonDuringAPressLeavesItsGestureOpen) {
+  Press(400.f, 200.f);
+  PressAgain(400.f, 200.f, {true, true});
+  Release(400.f, 200.f, {false, true});
+  EXPECT_EQ(UI().GetCapturedControl(), &Switch());
+  EXPECT_EQ(plug.events, (std::vector<HostEvent>{{HostEvent::Begin, kVUMeterView, 0},
+                                                 {HostEvent::Value, kVUMeterView, 0.0}}));
+  Release(400.f, 200.f);
+  EXPECT_EQ(plug.events.back(), (HostEvent{HostEvent::End, kVUMeterView, 0}));
+  EXPECT_TRUE(GesturesAreWellFormed(plug.events));
+}
+
+TEST_F(ViewButtonsTest, TheWheelChangesNothingAndLeavesNoGestureOpen) {
+  UI().OnMouseWheel(400.f, 200.f, {}, 1);
+  plug.nowMs += IGraphics::kWheelGestureMs;
+  Frame();
+  EXPECT_EQ(Switch().GetValue(), 0.5);
+  EXPECT_TRUE(GesturesAreWellFormed(plug.events));
 }
 
 TEST_F(ViewButtonsTest, RightButtonAsksTheHostForItsMenu) {

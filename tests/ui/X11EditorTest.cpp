@@ -1,6 +1,6 @@
 // The editor embedded by a host in a real X window (Xvfb): what the view
-// registers on the host's run loop and undoes again, knob drags, the switch
-// and the right button reaching the host through XTest, meter values from
+// registers on the host's run loop and undoes again, knob drags, the wheel,
+// the switch and the right button reaching the host through XTest, meter values from
 // processed audio, and the window's pixels against the editor's drawing.
 
 #include "X11Fixture.h"
@@ -233,6 +233,28 @@ TEST_F(EditorWindowTest, PointerGesturesReachTheHost) {
        [&] { Click(420, 203); },
        {{Edit::Begin, 12, 0}, {Edit::Perform, 12, 0.0}, {Edit::End, 12, 0}},
        12, 0.0},
+      {"wheel Comp 2 Input up one step: its gesture ends after a pause",
+       [&] { Click(673, 66, 4); },
+       {{Edit::Begin, 6, 0}, {Edit::Perform, 6, 0.5 + 0.01}, {Edit::End, 6, 0}},
+       6, 0.5 + 0.01},
+      {"a right press and release during a drag of Comp 2 Output belong to the drag",
+       [&] {
+         host->MovePointer(673, 159);
+         host->RunFor(30);
+         host->Button(1, true);
+         host->RunFor(30);
+         host->MovePointer(673, 131);
+         host->RunFor(30);
+         host->Button(3, true);
+         host->RunFor(30);
+         host->Button(3, false);
+         host->RunFor(30);
+         host->MovePointer(673, 103);
+         host->RunFor(30);
+         host->Button(1, false);
+       },
+       {{Edit::Begin, 7, 0}, {Edit::Perform, 7, 0.625}, {Edit::Perform, 7, 0.75}, {Edit::End, 7, 0}},
+       7, 0.75},
       {"right-click Comp 1 Ratio: the host's menu at the point",
        [&] { Click(328, 66, 3); },
        {{Edit::Menu, 3, 0}, {Edit::MenuPopup, 0, 328, 66}},

@@ -23,6 +23,13 @@ IMouseMod MouseMod(uint16_t state, uint8_t pressed) {
   return mod;
 }
 
+// A release names only the button released, so that a hold can tell its own
+// button's release from the other one's.
+IMouseMod ReleaseMod(uint16_t state, uint8_t released) {
+  constexpr uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3;
+  return MouseMod(static_cast<uint16_t>(state & ~kButtons), released);
+}
+
 }  // namespace
 
 IGraphicsLinux::~IGraphicsLinux() { CloseView(); }
@@ -146,7 +153,7 @@ void IGraphicsLinux::OnButton(const xcb_button_press_event_t& e, bool press) {
   if (press)
     OnMouseButtonDown(x, y, MouseMod(e.state, button));
   else
-    OnMouseUp(x, y, MouseMod(e.state, 0));
+    OnMouseUp(x, y, ReleaseMod(e.state, button));
 }
 
 void IGraphicsLinux::OnMotion(const xcb_motion_notify_event_t& e) {
