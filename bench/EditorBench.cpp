@@ -49,9 +49,11 @@ void OpenAndDrawFirstFrame(FakePlug& plug) {
   plug.GetUI()->OnFrameTimer();
 }
 
+// The screen's scale in hundredths.
 void BM_EditorOpenCold(benchmark::State& state) {
   Home();
   FakePlug plug;
+  plug.screenScale = static_cast<float>(state.range(0)) / 100.f;
   for (auto _ : state) {
     OpenAndDrawFirstFrame(plug);
     state.PauseTiming();
@@ -75,6 +77,7 @@ void BM_EditorOpenWarm(benchmark::State& state) {
 void BM_EditorSteadyFrame(benchmark::State& state) {
   Home();
   FakePlug plug;
+  plug.screenScale = static_cast<float>(state.range(0)) / 100.f;
   OpenAndDrawFirstFrame(plug);
   IGraphics& g = *plug.GetUI();
   for (auto _ : state) g.OnFrameTimer();
@@ -83,6 +86,7 @@ void BM_EditorSteadyFrame(benchmark::State& state) {
 void BM_EditorFullFrame(benchmark::State& state) {
   Home();
   FakePlug plug;
+  plug.screenScale = static_cast<float>(state.range(0)) / 100.f;
   OpenAndDrawFirstFrame(plug);
   IGraphics& g = *plug.GetUI();
   for (auto _ : state) {
@@ -91,14 +95,21 @@ void BM_EditorFullFrame(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_EditorOpenCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorOpenCold)
+    ->ArgName("scale%")
+    ->Arg(100)->Arg(150)->Arg(200)->Arg(300)->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorOpenWarm)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EditorSteadyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EditorFullFrame)->Unit(benchmark::kMicrosecond);
+// At 4x the images, made for 3x, are drawn enlarged.
+BENCHMARK(BM_EditorSteadyFrame)->ArgName("scale%")->Arg(100)->Arg(300)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorFullFrame)->ArgName("scale%")->Arg(100)->Arg(300)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 const RegisterRatio kWarm("editor open: warm cache vs cold", "BM_EditorOpenWarm",
-                          "BM_EditorOpenCold", true);
+                          "BM_EditorOpenCold/scale%:100", true);
 const RegisterRatio kSteady("editor frame: meter only vs whole editor",
-                            "BM_EditorSteadyFrame", "BM_EditorFullFrame", false);
+                            "BM_EditorSteadyFrame/scale%:100", "BM_EditorFullFrame/scale%:100", false);
+const RegisterRatio kSteadyAt4("editor frame at 4x: meter only vs whole editor",
+                               "BM_EditorSteadyFrame/scale%:400", "BM_EditorFullFrame/scale%:400",
+                               false);
 
 }  // namespace

@@ -59,8 +59,10 @@ std::string Bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+constexpr int kScales[] = {1, 2, 3};
+
 std::string ScaledName(const std::string& stem, int scale) {
-  return scale == 1 ? stem + ".png" : stem + "@2x.png";
+  return scale == 1 ? stem + ".png" : stem + "@" + std::to_string(scale) + "x.png";
 }
 
 struct Strip {
@@ -91,9 +93,9 @@ std::vector<long> FrameWarmth(const std::string& stem, int frames) {
 
 }  // namespace
 
-TEST(ArtworkFiles, FrameGeometryAtBothScales) {
+TEST(ArtworkFiles, FrameGeometryAtEveryScale) {
   for (const Strip& strip : AllStrips()) {
-    for (int scale : {1, 2}) {
+    for (int scale : kScales) {
       const std::string name = ScaledName(strip.stem, scale);
       SCOPED_TRACE(name);
       const Image image(kResources / name);
@@ -115,18 +117,22 @@ TEST(ArtworkFiles, FrameGeometryAtBothScales) {
   }
 }
 
-TEST(ArtworkFiles, DoubleDensityImagesFillTwiceTheSize) {
-  // Each @2x image, reduced to half size, matches its scale-1 twin in where
-  // the accent lies: a redrawn design, not a different one.
+TEST(ArtworkFiles, DenserImagesFillTheirSize) {
+  // Each @2x and @3x image, reduced to scale 1, matches its scale-1 twin in
+  // where the accent lies: a redrawn design, not a different one.
   for (const Strip& strip : AllStrips()) {
-    SCOPED_TRACE(strip.stem);
     const Image one(kResources / ScaledName(strip.stem, 1));
-    const Image two(kResources / ScaledName(strip.stem, 2));
-    ASSERT_TRUE(one.Ok() && two.Ok());
+    ASSERT_TRUE(one.Ok()) << strip.stem;
     const long w1 = one.Warmth(0, 0, one.Width(), one.Height());
-    const long w2 = two.Warmth(0, 0, two.Width(), two.Height());
-    // Four times the pixels carry the same colours, give or take edges.
-    EXPECT_NEAR(static_cast<double>(w2), 4.0 * w1, 0.05 * 4.0 * w1 + 4000.0);
+    for (int scale : {2, 3}) {
+      SCOPED_TRACE(ScaledName(strip.stem, scale));
+      const Image dense(kResources / ScaledName(strip.stem, scale));
+      ASSERT_TRUE(dense.Ok());
+      const long w = dense.Warmth(0, 0, dense.Width(), dense.Height());
+      // scale^2 times the pixels carry the same colours, give or take edges.
+      const double expected = static_cast<double>(scale * scale) * w1;
+      EXPECT_NEAR(static_cast<double>(w), expected, 0.05 * expected + 4000.0);
+    }
   }
 }
 
@@ -151,7 +157,7 @@ TEST(ArtworkGeneration, AnotherRunWritesIdenticalBytes) {
     ++compared;
   }
   fs::remove_all(dir);
-  EXPECT_EQ(compared, static_cast<int>(AllStrips().size()) * 2);
+  EXPECT_EQ(compared, static_cast<int>(AllStrips().size() * std::size(kScales)));
 }
 
 TEST(ArtworkFrames, KnobArcsGrowFromTheirOrigin) {
