@@ -1,8 +1,8 @@
 #include "PlugView.h"
 
-#include "PlugViewContextMenu.h"
+#include "IPlugAPIBase.h"
 #include "igraphics/platform/IGraphicsLinux.h"
-#include "iplug/IPlugAPIBase.h"
+#include "vst3/PlugViewContextMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +142,7 @@ tresult PlugView::setFrame(v3_plugin_frame** frame) {
   mFrame = frame;
   if (!mFrame) return kResultOk;
   v3_cpp_obj_ref(mFrame);
-  mRunLoop = Linux::PlugViewRunLoop::FromFrame(mFrame);
+  mRunLoop = PlugViewRunLoop::FromFrame(mFrame);
   return kResultOk;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IPlugView.h"
 #include "PlugViewRunLoop.h"
+#include "vst3/IPlugView.h"
 
 #include <travesty/edit_controller.h>
 
@@ -69,7 +69,7 @@ private:
   Steinberg::InterfaceSlot<Steinberg::IPlugViewContentScaleSupport> mScaleSlot{this};
 
   v3_plugin_frame** mFrame = nullptr;  // referenced
-  std::unique_ptr<Steinberg::Linux::PlugViewRunLoop> mRunLoop;
+  std::unique_ptr<PlugViewRunLoop> mRunLoop;
   iplug::igraphics::IEventLoop::Registration mIdleTicks;
   v3_view_rect mSize{};
   float mScale = 1.f;
