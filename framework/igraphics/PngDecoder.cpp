@@ -44,12 +44,14 @@ void PremultiplyRow(unsigned char* row, int width) {
   }
 }
 
+// Quietly: a file that cannot be read is the caller's to report.
+[[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Warn(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp to here: nothing with a destructor is
 // made in this frame, and the caller owns the row pointers.
 cairo_surface_t* Decode(Input& in, std::vector<png_bytep>& rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warn);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Warn);
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
   cairo_surface_t* volatile surface = nullptr;
