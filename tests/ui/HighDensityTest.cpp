@@ -36,7 +36,8 @@ Surface ReadPng(const fs::path& file) {
 }
 
 uint32_t Pixel(cairo_surface_t* s, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const unsigned char* row =
+      cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
   const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
   // RGB24 leaves the top byte undefined.
   return cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ? p | 0xff000000u : p;
@@ -117,7 +118,7 @@ TEST_F(DenseEditorTest, AtTripleDensityTheDrawnImagesArePaintedPixelForPixel) {
     const std::string stem = std::string(spot.image).substr(0, std::string(spot.image).size() - 4);
     const Surface knob = ReadPng(kArtwork / (stem + "@3x.png"));
     const int frameH = cairo_image_surface_get_height(knob.get()) / 45;
-    const int frame = 1 + static_cast<int>(44 * g.GetControl(static_cast<int>(k) + 1)->GetValue() + 0.5);
+    const int frame = 1 + static_cast<int>(std::floor(44 * g.GetControl(static_cast<int>(k) + 1)->GetValue() + 0.5));
     int opaque = 0;
     EXPECT_EQ(OpaqueMismatches(drawn, static_cast<int>(spot.x) * 3 - frameH / 2,
                                static_cast<int>(spot.y) * 3 - frameH / 2, knob.get(), frameH, frame, &opaque),

@@ -84,6 +84,7 @@ std::string Encode(const Kind& k) {
   if (k.transparentColour && k.bitDepth == 8 && k.colorType != PNG_COLOR_TYPE_PALETTE)
     for (int c = 0; c < channels; ++c) data[0][static_cast<std::size_t>(c)] = 3;
   std::vector<png_bytep> rows;
+  rows.reserve(data.size());
   for (auto& r : data) rows.push_back(r.data());
   std::string out;
   EXPECT_TRUE(WriteRows(out, k, rows)) << k.what;
@@ -114,9 +115,10 @@ std::vector<uint32_t> Pixels(cairo_surface_t* s) {
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   const uint32_t mask = cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ? 0x00ffffffu : ~0u;
   std::vector<uint32_t> out;
+  out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                         y * cairo_image_surface_get_stride(s));
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
     for (int x = 0; x < w; ++x) out.push_back(row[x] & mask);
   }
   return out;

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,7 +17,7 @@ constexpr int kDeflateLevel = 3;
 
 bool IsOpaque(const unsigned char* data, int stride, int w, int h) {
   for (int y = 0; y < h; ++y) {
-    const auto* px = reinterpret_cast<const uint32_t*>(data + y * stride);
+    const auto* px = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < w; ++x)
       if ((px[x] >> 24) != 0xff) return false;
   }
@@ -67,7 +68,8 @@ bool WriteRows(FILE* file, const unsigned char* data, int stride, int w, int h,
   png_set_compression_level(png, kDeflateLevel);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
-    PackRow(reinterpret_cast<const uint32_t*>(data + y * stride), w, alpha, row);
+    PackRow(reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w, alpha,
+            row);
     png_write_row(png, row);
   }
   png_write_end(png, info);
