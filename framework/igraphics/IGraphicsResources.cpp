@@ -1,5 +1,5 @@
 // Image and font loading of IGraphics: the scale search, the shared cache and
-// decoding through cairo (PNG) and FreeType.
+// decoding through libpng (PNG) and FreeType.
 #include "IGraphics.h"
 #include "ImageSurface.h"
 #include "LocateResource.h"
@@ -39,7 +39,11 @@ std::string ScaledName(const std::string& name, int scale) {
          (ext.empty() ? "" : "." + ext);
 }
 
-std::unique_ptr<APIBitmap> DecodePNG(ResourceCache& cache, const std::string& path, int scale) {
+// The pixels of a file with the same bytes decoded before, or the file
+// decoded. Pixels that the cache is to keep as they are (`keep`) are
+// remembered for later files with these bytes; a source for rescaling is not.
+std::unique_ptr<APIBitmap> DecodePNG(ResourceCache& cache, const std::string& path, int scale,
+                                     bool keep) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
   if (!in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return nullptr;
@@ -47,7 +51,7 @@ std::unique_ptr<APIBitmap> DecodePNG(ResourceCache& cache, const std::string& pa
   if (!s) {
     s = DecodePng(bytes);
     if (!s) return nullptr;
-    cache.StoreDecoded(std::move(bytes), s);
+    if (keep) cache.StoreDecoded(std::move(bytes), s);
   }
   return std::make_unique<APIBitmap>(s, scale);
 }
@@ -140,7 +144,7 @@ IBitmap IGraphics::LoadBitmap(const char* name, int nStates,
                                      : nullptr;
       std::unique_ptr<APIBitmap> decoded;
       if (!source) {
-        decoded = DecodePNG(cache, path, sourceScale);
+        decoded = DecodePNG(cache, path, sourceScale, sourceScale == targetScale);
         source = decoded.get();
       }
       if (source && sourceScale != targetScale)
