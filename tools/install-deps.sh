@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-            dpf-source libcairo2-dev libfreetype-dev libx11-dev libxtst-dev fonts-roboto-unhinted)
+            dpf-source libcairo2-dev libpng-dev libfreetype-dev libx11-dev libxtst-dev fonts-roboto-unhinted)
 test_pkgs=(xvfb x11-apps xauth ardour libsndfile1-dev python3)
 run_pkgs=(ardour python3)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)

@@ -79,6 +79,7 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds,
   const double unscale = 1.0 / image.GetScale();
   cairo_scale(mContext, unscale, unscale);
   cairo_set_source_surface(mContext, image.GetSurface(), 0.0, 0.0);
+  cairo_pattern_set_extend(cairo_get_source(mContext), CAIRO_EXTEND_PAD);
   cairo_paint_with_alpha(mContext, Weight(pBlend));
   cairo_restore(mContext);
 }

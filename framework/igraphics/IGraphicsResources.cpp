@@ -1,7 +1,9 @@
 // Image and font loading of IGraphics: the scale search, the shared cache and
-// decoding through cairo (PNG) and FreeType.
+// decoding through libpng (PNG) and FreeType.
 #include "IGraphics.h"
+#include "ImageSurface.h"
 #include "LocateResource.h"
+#include "PngDecoder.h"
 #include "ResourceCache.h"
 
 #include <cairo-ft.h>
@@ -9,13 +11,16 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <strings.h>
 
 namespace iplug::igraphics {
 namespace {
 
+// The densest images that artwork comes in.
 constexpr int kMaxImageScale = 3;
 
 // The scale tried after `scale` when looking for an image wanted at `target`:
@@ -34,11 +39,19 @@ std::string ScaledName(const std::string& name, int scale) {
          (ext.empty() ? "" : "." + ext);
 }
 
-std::unique_ptr<APIBitmap> DecodePNG(const std::string& path, int scale) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
+// The pixels of a file with the same bytes decoded before, or the file
+// decoded. Pixels that the cache is to keep as they are (`keep`) are
+// remembered for later files with these bytes; a source for rescaling is not.
+std::unique_ptr<APIBitmap> DecodePNG(ResourceCache& cache, const std::string& path, int scale,
+                                     bool keep) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+  if (!in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return nullptr;
+  cairo_surface_t* s = cache.FindDecoded(bytes);
+  if (!s) {
+    s = DecodePng(bytes);
+    if (!s) return nullptr;
+    if (keep) cache.StoreDecoded(std::move(bytes), s);
   }
   return std::make_unique<APIBitmap>(s, scale);
 }
@@ -46,14 +59,15 @@ std::unique_ptr<APIBitmap> DecodePNG(const std::string& path, int scale) {
 std::unique_ptr<APIBitmap> Rescale(const APIBitmap& src, int scale) {
   const int w = src.PixelWidth() * scale / src.GetScale();
   const int h = src.PixelHeight() * scale / src.GetScale();
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* s = CreateImageSurface(CAIRO_FORMAT_ARGB32, w, h);
+  if (!s) return nullptr;
   cairo_t* cr = cairo_create(s);
   const double factor = static_cast<double>(scale) / src.GetScale();
   cairo_scale(cr, factor, factor);
   cairo_set_source_surface(cr, src.GetSurface(), 0, 0);
   // Padding keeps the image's edges from fading into transparency.
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
   cairo_paint(cr);
   cairo_destroy(cr);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -102,7 +116,9 @@ cairo_font_face_t* CreateFontFace(const std::string& path) {
 }  // namespace
 
 int IGraphics::GetRoundedScreenScale() const {
-  return static_cast<int>(std::ceil(mScreenScale));
+  // Denser screens draw the densest images enlarged: rescaling every
+  // filmstrip to 4x at the opening would take longer than a host waits.
+  return std::min(static_cast<int>(std::ceil(mScreenScale)), kMaxImageScale);
 }
 
 IBitmap IGraphics::LoadBitmap(const char* name, int nStates,
@@ -128,7 +144,7 @@ IBitmap IGraphics::LoadBitmap(const char* name, int nStates,
                                      : nullptr;
       std::unique_ptr<APIBitmap> decoded;
       if (!source) {
-        decoded = DecodePNG(path, sourceScale);
+        decoded = DecodePNG(cache, path, sourceScale, sourceScale == targetScale);
         source = decoded.get();
       }
       if (source && sourceScale != targetScale)

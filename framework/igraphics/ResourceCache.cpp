@@ -23,6 +23,8 @@ void ResourceCache::Clear() {
   mBitmaps.clear();
   for (auto& [name, face] : mFonts) cairo_font_face_destroy(face);
   mFonts.clear();
+  for (auto& [bytes, surface] : mDecoded) cairo_surface_destroy(surface);
+  mDecoded.clear();
 }
 
 APIBitmap* ResourceCache::FindBitmap(const std::string& name,
@@ -36,6 +38,16 @@ APIBitmap* ResourceCache::StoreBitmap(const std::string& name, int scale,
   auto& slot = mBitmaps[{name, scale}];
   slot = std::move(bitmap);
   return slot.get();
+}
+
+cairo_surface_t* ResourceCache::FindDecoded(const std::string& fileBytes) const {
+  const auto it = mDecoded.find(fileBytes);
+  return it == mDecoded.end() ? nullptr : cairo_surface_reference(it->second);
+}
+
+void ResourceCache::StoreDecoded(std::string fileBytes, cairo_surface_t* surface) {
+  auto [it, inserted] = mDecoded.emplace(std::move(fileBytes), surface);
+  if (inserted) cairo_surface_reference(surface);
 }
 
 cairo_font_face_t* ResourceCache::FindFont(const std::string& name) const {

@@ -1,5 +1,5 @@
 #include "IPlugVST3.h"
-#include "vst3/PlugView.h"
+#include "PlugView.h"
 
 #include <cstring>
 

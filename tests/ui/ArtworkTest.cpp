@@ -2,6 +2,8 @@
 // byte-identical output from run to run, and frames in the order the controls
 // read them (minimum first, the chosen view lit).
 
+#include "PngFile.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,8 +62,10 @@ std::string Bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+constexpr int kScales[] = {1, 2, 3};
+
 std::string ScaledName(const std::string& stem, int scale) {
-  return scale == 1 ? stem + ".png" : stem + "@2x.png";
+  return scale == 1 ? stem + ".png" : stem + "@" + std::to_string(scale) + "x.png";
 }
 
 struct Strip {
@@ -91,9 +96,9 @@ std::vector<long> FrameWarmth(const std::string& stem, int frames) {
 
 }  // namespace
 
-TEST(ArtworkFiles, FrameGeometryAtBothScales) {
+TEST(ArtworkFiles, FrameGeometryAtEveryScale) {
   for (const Strip& strip : AllStrips()) {
-    for (int scale : {1, 2}) {
+    for (int scale : kScales) {
       const std::string name = ScaledName(strip.stem, scale);
       SCOPED_TRACE(name);
       const Image image(kResources / name);
@@ -115,19 +120,66 @@ TEST(ArtworkFiles, FrameGeometryAtBothScales) {
   }
 }
 
-TEST(ArtworkFiles, DoubleDensityImagesFillTwiceTheSize) {
-  // Each @2x image, reduced to half size, matches its scale-1 twin in where
-  // the accent lies: a redrawn design, not a different one.
+TEST(ArtworkFiles, DenserImagesFillTheirSize) {
+  // Each @2x and @3x image, reduced to scale 1, matches its scale-1 twin in
+  // where the accent lies: a redrawn design, not a different one.
   for (const Strip& strip : AllStrips()) {
-    SCOPED_TRACE(strip.stem);
     const Image one(kResources / ScaledName(strip.stem, 1));
-    const Image two(kResources / ScaledName(strip.stem, 2));
-    ASSERT_TRUE(one.Ok() && two.Ok());
+    ASSERT_TRUE(one.Ok()) << strip.stem;
     const long w1 = one.Warmth(0, 0, one.Width(), one.Height());
-    const long w2 = two.Warmth(0, 0, two.Width(), two.Height());
-    // Four times the pixels carry the same colours, give or take edges.
-    EXPECT_NEAR(static_cast<double>(w2), 4.0 * w1, 0.05 * 4.0 * w1 + 4000.0);
+    for (int scale : {2, 3}) {
+      SCOPED_TRACE(ScaledName(strip.stem, scale));
+      const Image dense(kResources / ScaledName(strip.stem, scale));
+      ASSERT_TRUE(dense.Ok());
+      const long w = dense.Warmth(0, 0, dense.Width(), dense.Height());
+      // scale^2 times the pixels carry the same colours, give or take edges.
+      const double expected = static_cast<double>(scale * scale) * w1;
+      EXPECT_NEAR(static_cast<double>(w), expected, 0.05 * expected + 4000.0);
+    }
   }
+}
+
+TEST(ArtworkGeneration, PngFilesKeepEveryDrawnPixel) {
+  // Every premultiplied pixel: alpha down the rows, the colour across.
+  using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+  Surface drawn(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256), cairo_surface_destroy);
+  const auto pixelAt = [](cairo_surface_t* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                       static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s)) +
+           x;
+  };
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t x = 0; x < 256; ++x) {
+      const uint32_t c = std::min(x, a);
+      *pixelAt(drawn.get(), static_cast<int>(x), static_cast<int>(a)) =
+          a << 24 | c << 16 | (c / 2) << 8 | (a - c);
+    }
+  cairo_surface_mark_dirty(drawn.get());
+  const fs::path file =
+      fs::temp_directory_path() / ("brivane-png-" + std::to_string(::getpid()) + ".png");
+  artwork::WritePng(drawn.get(), file.string());
+  Surface read(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+  ASSERT_EQ(cairo_surface_status(read.get()), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_format(read.get()), CAIRO_FORMAT_ARGB32);
+  int differing = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      differing += *pixelAt(read.get(), x, y) != *pixelAt(drawn.get(), x, y);
+  EXPECT_EQ(differing, 0);
+
+  // An opaque image is stored without an alpha channel.
+  Surface opaque(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8), cairo_surface_destroy);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      *pixelAt(opaque.get(), x, y) = 0xff000000u | static_cast<uint32_t>(x * 32 << 8 | y * 32);
+  cairo_surface_mark_dirty(opaque.get());
+  artwork::WritePng(opaque.get(), file.string());
+  Surface readOpaque(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+  EXPECT_EQ(cairo_image_surface_get_format(readOpaque.get()), CAIRO_FORMAT_RGB24);
+  EXPECT_EQ(*pixelAt(readOpaque.get(), 7, 5) & 0xffffffu, 0x00e0a0u);
+  fs::remove(file);
+
+  EXPECT_THROW(artwork::WritePng(opaque.get(), "/nonexistent-folder/x.png"), std::runtime_error);
 }
 
 TEST(ArtworkFiles, FontIsDebiansRobotoRegular) {
@@ -151,7 +203,7 @@ TEST(ArtworkGeneration, AnotherRunWritesIdenticalBytes) {
     ++compared;
   }
   fs::remove_all(dir);
-  EXPECT_EQ(compared, static_cast<int>(AllStrips().size()) * 2);
+  EXPECT_EQ(compared, static_cast<int>(AllStrips().size() * std::size(kScales)));
 }
 
 TEST(ArtworkFrames, KnobArcsGrowFromTheirOrigin) {

@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace editortest {
@@ -140,6 +142,11 @@ TEST_F(ImageSearchTest, ScalesBeforePlacesOnStandardAndDoubleDensityScreens) {
       {"double: then @3x", 2.f, {{Music, 1}, {Music, 3}}, {Music, 3}},
       {"double: then scale 1", 2.f, {{Plain, 1}}, {Plain, 1}},
       {"fractional 1.5 rounds up to 2", 1.5f, {{Music, 1}, {Music, 2}}, {Music, 2}},
+      {"triple: @3x first", 3.f, {{Music, 2}, {Plain, 3}}, {Plain, 3}},
+      {"triple: then @2x", 3.f, {{Music, 1}, {Music, 2}}, {Music, 2}},
+      {"fractional 2.5 rounds up to 3", 2.5f, {{Music, 2}, {Music, 3}}, {Music, 3}},
+      {"denser than triple: the @3x image as it is", 4.f, {{Music, 1}, {Music, 2}, {Music, 3}}, {Music, 3}},
+      {"denser than triple: no @4x looked for", 4.f, {{Music, 4}, {Music, 2}}, {Music, 2}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.why);
@@ -151,7 +158,7 @@ TEST_F(ImageSearchTest, ScalesBeforePlacesOnStandardAndDoubleDensityScreens) {
     const IBitmap b = g->LoadBitmap(Name().c_str(), 2);
     ASSERT_TRUE(b.IsValid());
     EXPECT_EQ(GreenOf(*b.GetAPIBitmap()), Tag(r.chosen.first, r.chosen.second));
-    const int target = r.screenScale > 1.f ? 2 : 1;
+    const int target = std::min(static_cast<int>(std::ceil(r.screenScale)), 3);
     EXPECT_EQ(b.GetAPIBitmap()->GetScale(), target);
     EXPECT_EQ(b.GetAPIBitmap()->PixelWidth(), 10 * target) << "rescaled to the target";
     EXPECT_EQ(b.GetAPIBitmap()->PixelHeight(), 20 * target);
@@ -190,6 +197,29 @@ TEST_F(ImageSearchTest, ARescaledImageIsCachedAtTheTargetScale) {
   EXPECT_EQ(g->LoadBitmap("img.png", 2).GetAPIBitmap(), at2.GetAPIBitmap());
   EXPECT_FALSE(g->LoadBitmap("img.png", 2, false, 1).IsValid())
       << "the scale-1 decode was not kept";
+}
+
+TEST_F(ImageSearchTest, FilesWithTheSameBytesShareTheirPixels) {
+  Put(Music, 1);
+  fs::copy_file(home.Resources() / "img.png", home.Resources() / "twin.png");
+  WriteFilmstrip(home.Resources() / "other.png", 10, 10, 2, 99);
+  auto g = Context();
+  const IBitmap img = g->LoadBitmap("img.png", 2);
+  const IBitmap twin = g->LoadBitmap("twin.png", 2);
+  const IBitmap other = g->LoadBitmap("other.png", 2);
+  ASSERT_TRUE(img.IsValid() && twin.IsValid() && other.IsValid());
+  EXPECT_NE(img.GetAPIBitmap(), twin.GetAPIBitmap()) << "each name has its own entry";
+  EXPECT_EQ(img.GetAPIBitmap()->GetSurface(), twin.GetAPIBitmap()->GetSurface());
+  EXPECT_NE(img.GetAPIBitmap()->GetSurface(), other.GetAPIBitmap()->GetSurface());
+  EXPECT_EQ(GreenOf(*other.GetAPIBitmap()), 99);
+  EXPECT_EQ(twin.GetResourceName(), "twin.png");
+  g.reset();
+
+  // Emptied with the cache: a changed file is read anew.
+  WriteFilmstrip(home.Resources() / "twin.png", 10, 10, 2, 42);
+  auto h = Context();
+  EXPECT_EQ(GreenOf(*h->LoadBitmap("twin.png", 2).GetAPIBitmap()), 42);
+  EXPECT_EQ(GreenOf(*h->LoadBitmap("img.png", 2).GetAPIBitmap()), Tag(Music, 1));
 }
 
 TEST_F(ImageSearchTest, MissingOrUndecodableImagesGiveEmptyHandles) {

@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -62,35 +63,80 @@ TEST_F(EditorWindowTest, AnswersSizesAndPlatformsBeforeAnyWindow) {
     EXPECT_EQ(r.bottom, c.allowed.bottom) << c.why;
   }
 
-  auto** scale = Query<v3_plugin_view_content_scale_cpp>(view, v3_plugin_view_content_scale_iid);
-  ASSERT_TRUE(scale);
-  const struct {
-    float factor;
-    tresult result;
-    int w, h;
-  } factors[] = {
-      {2.f, kResultOk, 2000, 448},
-      {0.f, kInvalidArgument, 2000, 448},
-      {-1.f, kInvalidArgument, 2000, 448},
-      {std::numeric_limits<float>::quiet_NaN(), kInvalidArgument, 2000, 448},
-      {std::numeric_limits<float>::infinity(), kInvalidArgument, 2000, 448},
-      {40.f, kInvalidArgument, 2000, 448},  // 40000 pixels: more than a window can be
-      {1e7f, kInvalidArgument, 2000, 448},
-      {1.5f, kResultOk, 1500, 336},
-      {2.f, kResultOk, 2000, 448},
-  };
-  for (const auto& f : factors) {
-    EXPECT_EQ((*scale)->scale.set_content_scale_factor(scale, f.factor), f.result) << f.factor;
-    ASSERT_EQ(v.get_size(view, &size), kResultOk);
-    EXPECT_EQ(size.right - size.left, f.w) << f.factor;
-    EXPECT_EQ(size.bottom - size.top, f.h) << f.factor;
-  }
-  (*scale)->unref(scale);
-
   // A host may take the frame back and remove a view it never attached.
   EXPECT_EQ(v.set_frame(view, nullptr), kResultOk);
   EXPECT_EQ(v.removed(view), kResultOk);
   EXPECT_EQ(host->Timers(), 0);
+}
+
+TEST_F(EditorWindowTest, SizeAndItsLimitsFollowTheContentScale) {
+  auto& v = (*view)->view;
+  auto** scale = Query<v3_plugin_view_content_scale_cpp>(view, v3_plugin_view_content_scale_iid);
+  ASSERT_TRUE(scale);
+  const auto sizeNow = [&] {
+    v3_view_rect size{};
+    EXPECT_EQ(v.get_size(view, &size), kResultOk);
+    return std::pair{size.right - size.left, size.bottom - size.top};
+  };
+  const auto constrained = [&](int w, int h) {
+    v3_view_rect r = Rect(w, h);
+    EXPECT_EQ(v.check_size_constraint(view, &r), kResultTrue);
+    return std::pair{r.right - r.left, r.bottom - r.top};
+  };
+
+  // Accepted: the size, the range 500-2000 x 112-448 and the host's resize
+  // all in pixels at the scale, rounded up.
+  const struct {
+    float factor;
+    std::pair<int, int> size, min, max;
+  } accepted[] = {
+      {1.f, {1000, 224}, {500, 112}, {2000, 448}},
+      {1.25f, {1250, 280}, {625, 140}, {2500, 560}},
+      {1.5f, {1500, 336}, {750, 168}, {3000, 672}},
+      {2.f, {2000, 448}, {1000, 224}, {4000, 896}},
+      {2.5f, {2500, 560}, {1250, 280}, {5000, 1120}},
+      {3.f, {3000, 672}, {1500, 336}, {6000, 1344}},
+      {4.f, {4000, 896}, {2000, 448}, {8000, 1792}},
+      {0.5f, {500, 112}, {250, 56}, {1000, 224}},
+      {1.1f, {1100, 247}, {550, 124}, {2200, 493}},
+  };
+  for (const auto& a : accepted) {
+    SCOPED_TRACE(a.factor);
+    ASSERT_EQ((*scale)->scale.set_content_scale_factor(scale, a.factor), kResultOk);
+    EXPECT_EQ(sizeNow(), a.size);
+    EXPECT_EQ(constrained(a.size.first, a.size.second), a.size) << "the size is allowed";
+    EXPECT_EQ(constrained(1, 1), a.min);
+    EXPECT_EQ(constrained(100000, 100000), a.max);
+    v3_view_rect r = Rect(a.max.first, a.max.second);
+    EXPECT_EQ(v.on_size(view, &r), kResultOk) << "the largest allowed size is taken";
+    EXPECT_EQ(sizeNow(), a.max);
+  }
+
+  // Refused, leaving the last accepted scale in force.
+  ASSERT_EQ((*scale)->scale.set_content_scale_factor(scale, 2.f), kResultOk);
+  const float refused[] = {0.f,
+                           -0.f,
+                           -1.f,
+                           -2.f,
+                           1e-38f,
+                           std::numeric_limits<float>::denorm_min(),
+                           0.49f,
+                           std::nextafter(4.f, 5.f),
+                           4.5f,
+                           40.f,
+                           1e7f,
+                           std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
+  for (float factor : refused) {
+    SCOPED_TRACE(factor);
+    EXPECT_EQ((*scale)->scale.set_content_scale_factor(scale, factor), kInvalidArgument);
+    EXPECT_EQ(sizeNow(), (std::pair{2000, 448}));
+    EXPECT_EQ(constrained(100000, 100000), (std::pair{4000, 896}));
+  }
+  (*scale)->unref(scale);
 }
 
 TEST_F(EditorWindowTest, EmbedsAndUndoesEveryRegistration) {

@@ -1,6 +1,7 @@
 #include "Filmstrip.h"
 
 #include "Painter.h"
+#include "PngFile.h"
 
 #include <memory>
 #include <stdexcept>
@@ -29,12 +30,7 @@ void WriteFilmstrip(const std::string& path, int width, int height, int frames,
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(std::string("drawing ") + path + " failed: " +
                              cairo_status_to_string(cairo_status(cr)));
-  cairo_surface_flush(surface.get());
-  const cairo_status_t written =
-      cairo_surface_write_to_png(surface.get(), path.c_str());
-  if (written != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot write " + path + ": " +
-                             cairo_status_to_string(written));
+  WritePng(surface.get(), path);
 }
 
 std::string ScaledName(const std::string& stem, int scale) {

@@ -1,4 +1,4 @@
-// Draws every image of the editor into one folder, at scale 1 and at scale 2.
+// Draws every image of the editor into one folder, at scales 1, 2 and 3.
 // Usage: brivane_artwork OUTPUT_DIR Roboto-Regular.ttf Roboto-Medium.ttf
 // The output depends on nothing but the code and the two font files.
 
@@ -17,6 +17,10 @@
 namespace {
 
 using namespace artwork;
+
+// Screens up to triple density find their own images; denser ones rescale
+// the @3x images, the least stretch.
+constexpr int kScales[] = {1, 2, 3};
 
 void WriteAll(const std::string& dir, const Fonts& fonts, int scale) {
   const auto path = [&](const std::string& stem) {
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
   }
   try {
     const Fonts fonts(argv[2], argv[3]);
-    for (int scale : {1, 2}) WriteAll(argv[1], fonts, scale);
+    for (int scale : kScales) WriteAll(argv[1], fonts, scale);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

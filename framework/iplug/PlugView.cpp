@@ -1,8 +1,8 @@
 #include "PlugView.h"
 
-#include "PlugViewContextMenu.h"
+#include "IPlugAPIBase.h"
 #include "igraphics/platform/IGraphicsLinux.h"
-#include "iplug/IPlugAPIBase.h"
+#include "vst3/PlugViewContextMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +27,19 @@ bool FitsAWindow(int64_t w, int64_t h) {
   return w >= 1 && h >= 1 && w <= kMaxWindowSide && h <= kMaxWindowSide;
 }
 
-// A side at a scale, or 0 when the scale is not a positive number or the side
-// would not fit a window.
-int Scaled(int size, float scale) {
-  const float s = std::ceil(static_cast<float>(size) * scale);
-  return scale > 0.f && s <= static_cast<float>(kMaxWindowSide) ? static_cast<int>(s) : 0;
+// The content scales that a screen can have. Outside them pointer positions
+// and image sizes stop being numbers the editor can work with (a scale of
+// 1e-38 turns every position into infinity).
+constexpr float kMinContentScale = 0.5f;
+constexpr float kMaxContentScale = 4.f;
+
+bool IsContentScale(float scale) {
+  return scale >= kMinContentScale && scale <= kMaxContentScale;  // false for NaN
+}
+
+// A side at an accepted content scale, whole pixels rounded up.
+int64_t Scaled(int size, float scale) {
+  return static_cast<int64_t>(std::ceil(static_cast<float>(size) * scale));
 }
 
 igraphics::IGraphicsLinux* LinuxGraphics(IPlugAPIBase& plug) {
@@ -142,7 +150,7 @@ tresult PlugView::setFrame(v3_plugin_frame** frame) {
   mFrame = frame;
   if (!mFrame) return kResultOk;
   v3_cpp_obj_ref(mFrame);
-  mRunLoop = Linux::PlugViewRunLoop::FromFrame(mFrame);
+  mRunLoop = PlugViewRunLoop::FromFrame(mFrame);
   return kResultOk;
 }
 
@@ -150,9 +158,12 @@ tresult PlugView::canResize() { return kResultFalse; }
 
 tresult PlugView::checkSizeConstraint(v3_view_rect* rect) {
   if (!rect) return kInvalidArgument;
+  // The configured limits are in editor points; the host counts pixels.
   const Config& config = mPlug.GetConfig();
-  const int64_t w = std::clamp<int64_t>(Width(*rect), config.plugMinWidth, config.plugMaxWidth);
-  const int64_t h = std::clamp<int64_t>(Height(*rect), config.plugMinHeight, config.plugMaxHeight);
+  const int64_t w = std::clamp(Width(*rect), Scaled(config.plugMinWidth, mScale),
+                               Scaled(config.plugMaxWidth, mScale));
+  const int64_t h = std::clamp(Height(*rect), Scaled(config.plugMinHeight, mScale),
+                               Scaled(config.plugMaxHeight, mScale));
   // A corner so far out that the other one would not be a coordinate moves in.
   rect->left = static_cast<int32_t>(std::min<int64_t>(rect->left, INT32_MAX - w));
   rect->top = static_cast<int32_t>(std::min<int64_t>(rect->top, INT32_MAX - h));
@@ -162,11 +173,12 @@ tresult PlugView::checkSizeConstraint(v3_view_rect* rect) {
 }
 
 tresult PlugView::setContentScaleFactor(float factor) {
+  if (!IsContentScale(factor)) return kInvalidArgument;
   const Config& config = mPlug.GetConfig();
-  const int w = Scaled(config.plugWidth, factor), h = Scaled(config.plugHeight, factor);
+  const int64_t w = Scaled(config.plugWidth, factor), h = Scaled(config.plugHeight, factor);
   if (!FitsAWindow(w, h)) return kInvalidArgument;
   mScale = factor;
-  SetSize(w, h);
+  SetSize(static_cast<int>(w), static_cast<int>(h));
   if (auto* g = LinuxGraphics(mPlug)) g->SetContentScale(factor);
   return kResultOk;
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "IPlugView.h"
 #include "igraphics/platform/IEventLoop.h"
+#include "vst3/IPlugView.h"
 
-namespace Steinberg {
-namespace Linux {
+namespace iplug {
 
 // The host's IRunLoop, from the plug frame, as the editor's event loop. Holds
 // one reference to the loop. Each registration is a handler object of its
 // own that the host may keep referencing after it is unregistered: from then
 // on its calls do nothing, and it is destroyed by the last release.
-class PlugViewRunLoop final : public iplug::igraphics::IEventLoop {
+class PlugViewRunLoop final : public igraphics::IEventLoop {
 public:
   // Null when the frame offers no run loop.
   static std::unique_ptr<PlugViewRunLoop> FromFrame(v3_plugin_frame** frame);
@@ -27,5 +26,4 @@ private:
   v3_run_loop_cpp** const mLoop;
 };
 
-}  // namespace Linux
-}  // namespace Steinberg
+}  // namespace iplug

@@ -2,15 +2,19 @@
 
 #include <utility>
 
-namespace Steinberg {
-namespace Linux {
+namespace iplug {
+
+using namespace Steinberg;
+using Linux::IEventHandler;
+using Linux::ITimerHandler;
+
 namespace {
 
 // One registration's handler: both handler interfaces, so that one class
 // serves descriptors and timers.
 class RunLoopHandler final : public IEventHandler, public ITimerHandler {
 public:
-  explicit RunLoopHandler(iplug::igraphics::IEventLoop::Callback callback)
+  explicit RunLoopHandler(igraphics::IEventLoop::Callback callback)
       : mCallback(std::move(callback)) {}
 
   tresult queryInterface(const uint8_t* iid, void** obj) override {
@@ -44,10 +48,10 @@ private:
   RefCount mRefCount;
   InterfaceSlot<IEventHandler> mEventSlot{this};
   InterfaceSlot<ITimerHandler> mTimerSlot{this};
-  iplug::igraphics::IEventLoop::Callback mCallback;
+  igraphics::IEventLoop::Callback mCallback;
 };
 
-class HostRegistration final : public iplug::igraphics::IEventLoop::IRegistration {
+class HostRegistration final : public igraphics::IEventLoop::IRegistration {
 public:
   HostRegistration(v3_run_loop_cpp** loop, RunLoopHandler* handler, bool timer)
       : mLoop(loop), mHandler(handler), mTimer(timer) {
@@ -100,5 +104,4 @@ PlugViewRunLoop::Registration PlugViewRunLoop::RepeatEvery(int intervalMs, Callb
   return std::make_unique<HostRegistration>(mLoop, handler, true);
 }
 
-}  // namespace Linux
-}  // namespace Steinberg
+}  // namespace iplug

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IPlugView.h"
 #include "PlugViewRunLoop.h"
+#include "vst3/IPlugView.h"
 
 #include <travesty/edit_controller.h>
 
@@ -14,7 +14,8 @@ class IPlugAPIBase;
 
 // The editor's view as the host sees it: an X11 child window
 // ("X11EmbedWindowID") of the configured size, fixed unless the host resizes
-// it, drawn at the host's content scale. While attached, the editor's frame
+// it, drawn at the host's content scale (0.5 to 4; the size and its limits
+// are pixels at that scale). While attached, the editor's frame
 // timer, its X connection and the plug-in's idle timer run on the host's run
 // loop from the plug frame; removed() undoes all of it. Every call on the
 // host's UI thread. Holds a reference to its owner, the controller object
@@ -69,7 +70,7 @@ private:
   Steinberg::InterfaceSlot<Steinberg::IPlugViewContentScaleSupport> mScaleSlot{this};
 
   v3_plugin_frame** mFrame = nullptr;  // referenced
-  std::unique_ptr<Steinberg::Linux::PlugViewRunLoop> mRunLoop;
+  std::unique_ptr<PlugViewRunLoop> mRunLoop;
   iplug::igraphics::IEventLoop::Registration mIdleTicks;
   v3_view_rect mSize{};
   float mScale = 1.f;
