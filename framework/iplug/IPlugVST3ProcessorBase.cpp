@@ -1,6 +1,7 @@
 #include "IPlugVST3ProcessorBase.h"
 
 #include "IPlugVST3Parameter.h"
+#include "ScopedFlushToZero.h"
 #include "vst3/FUnknown.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ bool IPlugVST3ProcessorBase::SetupProcessing(const v3_process_setup& setup) {
 }
 
 int32_t IPlugVST3ProcessorBase::Process(v3_process_data& data) {
+  const ScopedFlushToZero flushToZero;
   if (data.input_params) ProcessParameterChanges(data.input_params);
   if (data.nframes < 0) return kInvalidArgument;
   v3_audio_bus_buffers* in = data.num_input_buses > 0 ? data.inputs : nullptr;

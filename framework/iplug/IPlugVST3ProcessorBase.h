@@ -12,7 +12,9 @@ namespace iplug {
 // The audio side as a VST3 host drives it: bus arrangements, processing
 // setup, and each process call: the host's parameter changes first (the last
 // value of each), then the audio, passed through unchanged while the host's
-// bypass is on. The process call never allocates, locks or waits.
+// bypass is on. The process call never allocates, locks or waits, and runs
+// with subnormal floats flushed to zero, the host's control bits put back
+// before it returns.
 class IPlugVST3ProcessorBase : public IPlugProcessor {
 public:
   IPlugVST3ProcessorBase(const Config& config, IEditorDelegate& delegate);
