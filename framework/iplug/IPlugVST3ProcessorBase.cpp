@@ -59,7 +59,9 @@ bool IPlugVST3ProcessorBase::CanProcessSampleSize(int32_t symbolicSampleSize) {
 }
 
 bool IPlugVST3ProcessorBase::SetupProcessing(const v3_process_setup& setup) {
-  if (!(std::isfinite(setup.sample_rate) && setup.sample_rate > 0.0) || setup.max_block_size <= 0) return false;
+  // Written so that not-a-number fails too.
+  if (!(setup.sample_rate >= kMinSampleRate && setup.sample_rate <= kMaxSampleRate) || setup.max_block_size <= 0)
+    return false;
   SetBlockSize(setup.max_block_size);
   SetSampleRate(setup.sample_rate);
   OnReset();

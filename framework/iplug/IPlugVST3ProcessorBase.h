@@ -26,9 +26,14 @@ public:
   int NChannels(ERoute direction) const;
   static bool CanProcessSampleSize(int32_t symbolicSampleSize);
 
+  // The rates a host can set up. No host runs outside them, and there times
+  // converted into samples stop meaning anything.
+  static constexpr double kMinSampleRate = 1000.0;
+  static constexpr double kMaxSampleRate = 1536000.0;
+
   // Stores the host's rate and block size and reserves the buffers, then
-  // OnReset. False, changing nothing, for a rate or a block size that is not
-  // a positive number.
+  // OnReset. False, changing nothing, for a rate outside the range above or a
+  // block size that is not a positive number.
   bool SetupProcessing(const v3_process_setup& setup);
   // Result code of the process call.
   int32_t Process(v3_process_data& data);
