@@ -169,7 +169,8 @@ public:
       std::vector<std::vector<float>> programme = Programme();
       const int pieces = static_cast<int>(programme[0].size()) / kSilentFrames;
       for (int b = 0; b < BlocksOf(3.0); ++b) {
-        for (int c = 0; c < 2; ++c) buses.inPtrs[c] = programme[c].data() + (b % pieces) * kSilentFrames;
+        const ptrdiff_t start = static_cast<ptrdiff_t>(b % pieces) * kSilentFrames;
+        for (int c = 0; c < 2; ++c) buses.inPtrs[c] = programme[c].data() + start;
         Process();
       }
       for (int c = 0; c < 2; ++c) buses.inPtrs[c] = buses.in[c].data();

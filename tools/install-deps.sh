@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project builds, tests and runs with.
-# Usage: tools/install-deps.sh [build|test|run]
+# Usage: tools/install-deps.sh [build|test|run|fuzz]
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
             dpf-source libcairo2-dev libfreetype-dev libx11-dev libxtst-dev fonts-roboto-unhinted)
 test_pkgs=(xvfb x11-apps xauth ardour libsndfile1-dev python3)
 run_pkgs=(ardour python3)
+fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) pkgs=("${build_pkgs[@]}") ;;
   test) pkgs=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   run) pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
-  *) echo "usage: $0 [build|test|run]" >&2; exit 2 ;;
+  fuzz) pkgs=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
+  *) echo "usage: $0 [build|test|run|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()

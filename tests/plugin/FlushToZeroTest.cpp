@@ -9,7 +9,9 @@
 #include <pmmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -24,7 +26,7 @@ constexpr v3_param_id kBypass = 65536;
 
 // Stereo sines and noise, loud enough for both stages to compress.
 float Programme(int c, int64_t i) {
-  const float noise = static_cast<float>((i * 7919 + c * 104729) % 2000) / 1000.0f - 1.0f;
+  const float noise = static_cast<float>((i * 7919 + int64_t{c} * 104729) % 2000) / 1000.0f - 1.0f;
   return (c == 0 ? 0.8f : -0.7f) * std::sin(0.023f * static_cast<float>(i) + static_cast<float>(c)) + 0.2f * noise;
 }
 
@@ -76,7 +78,7 @@ public:
       for (int c = 0; c < 2; ++c) {
         for (int s = 0; s < kBlock; ++s) {
           const float expected = static_cast<float>(refOut[c][s]);
-          differing += std::memcmp(&expected, &buses.out[c][s], sizeof expected) != 0;
+          differing += std::bit_cast<uint32_t>(expected) != std::bit_cast<uint32_t>(buses.out[c][s]);
           nonFinite += !std::isfinite(buses.out[c][s]);
           ++samples;
         }
@@ -87,7 +89,7 @@ public:
       ASSERT_EQ(reference.messages.size(), 1u);
       const float meter = hosted.plug->messages[0].record.value;
       const float expectedMeter = reference.messages[0].record.value;
-      differingMeters += std::memcmp(&meter, &expectedMeter, sizeof meter) != 0;
+      differingMeters += std::bit_cast<uint32_t>(meter) != std::bit_cast<uint32_t>(expectedMeter);
       nonFiniteMeters += !std::isfinite(meter);
       hosted.plug->messages.clear();
       reference.messages.clear();
@@ -196,25 +198,28 @@ TEST(FlushToZero, TheHostsControlBitsComeBackOnEveryPath) {
                                kDefault | kTowardZero | kInexactRaised};
   const struct {
     const char* name;
-    bool setUp;
-    v3_result expected;
-    bool processes;  // reaches ProcessBlock
     void (*prepare)(ControlRecordingPlug& plug, ParamChanges& changes, v3_process_data& data);
+    v3_result expected;
+    bool setUp;
+    bool processes;  // reaches ProcessBlock
   } paths[] = {
-      {"processing", true, V3_OK, true, [](ControlRecordingPlug&, ParamChanges&, v3_process_data&) {}},
-      {"bypassed", true, V3_OK, false,
+      {"processing", [](ControlRecordingPlug&, ParamChanges&, v3_process_data&) {}, V3_OK, true, true},
+      {"bypassed",
        [](ControlRecordingPlug&, ParamChanges& changes, v3_process_data& data) {
          changes.Add(kBypass, {{0, 1.0}});
          data.input_params = changes.Host();
-       }},
-      {"before setup", false, V3_NOT_INITIALIZED, false,
-       [](ControlRecordingPlug&, ParamChanges&, v3_process_data&) {}},
-      {"negative frame count", true, V3_INVALID_ARG, false,
-       [](ControlRecordingPlug&, ParamChanges&, v3_process_data& data) { data.nframes = -1; }},
-      {"unknown sample size", true, V3_INVALID_ARG, false,
-       [](ControlRecordingPlug&, ParamChanges&, v3_process_data& data) { data.symbolic_sample_size = 2; }},
-      {"exception in the audio path", true, V3_INTERNAL_ERR, true,
-       [](ControlRecordingPlug& plug, ParamChanges&, v3_process_data&) { plug.fail = true; }},
+       },
+       V3_OK, true, false},
+      {"before setup", [](ControlRecordingPlug&, ParamChanges&, v3_process_data&) {}, V3_NOT_INITIALIZED, false,
+       false},
+      {"negative frame count", [](ControlRecordingPlug&, ParamChanges&, v3_process_data& data) { data.nframes = -1; },
+       V3_INVALID_ARG, true, false},
+      {"unknown sample size",
+       [](ControlRecordingPlug&, ParamChanges&, v3_process_data& data) { data.symbolic_sample_size = 2; },
+       V3_INVALID_ARG, true, false},
+      {"exception in the audio path",
+       [](ControlRecordingPlug& plug, ParamChanges&, v3_process_data&) { plug.fail = true; }, V3_INTERNAL_ERR, true,
+       true},
   };
   for (const auto& path : paths) {
     for (unsigned bits : hostBits) {
