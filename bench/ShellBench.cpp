@@ -126,25 +126,31 @@ void BM_ShellProcess64(benchmark::State& state) { BM_Run<HostedShell>(state); }
 BENCHMARK(BM_ChainBare64);
 BENCHMARK(BM_ShellProcess64);
 
-// Both, back to back in every iteration, so that the machine's drift between
-// them cancels: the median of the per-iteration shares, with automation (1)
-// and without (0).
-void BM_ShellPairedWithChain(benchmark::State& state) {
-  BareChain bare;
-  HostedShell shell(state.range(0) != 0);
+// Runs the baseline and the measured workload back to back in every
+// iteration, so that the machine's drift between them cancels, and reports
+// the median of the per-iteration shares, in percent, as `counter`.
+template <class Baseline, class Measured>
+void PairedShare(benchmark::State& state, Baseline& baseline, Measured& measured, const char* counter) {
   std::vector<double> shares;
   shares.reserve(1 << 16);
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    bare.Blocks();
+    baseline.Blocks();
     const auto t1 = Clock::now();
-    shell.Blocks();
+    measured.Blocks();
     const auto t2 = Clock::now();
     shares.push_back(std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count());
   }
   std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
-  state.counters["shell_share_%"] = shares.empty() ? 0.0 : 100.0 * shares[shares.size() / 2];
+  state.counters[counter] = shares.empty() ? 0.0 : 100.0 * shares[shares.size() / 2];
+}
+
+// The shell against the bare chain, with automation (1) and without (0).
+void BM_ShellPairedWithChain(benchmark::State& state) {
+  BareChain bare;
+  HostedShell shell(state.range(0) != 0);
+  PairedShare(state, bare, shell, "shell_share_%");
 }
 BENCHMARK(BM_ShellPairedWithChain)->Arg(1)->Arg(0);
 
@@ -207,6 +213,15 @@ void BM_ShellSilenceAfterSignal(benchmark::State& state) { BM_ShellSilence<true>
 void BM_ShellSilenceFresh(benchmark::State& state) { BM_ShellSilence<false>(state); }
 BENCHMARK(BM_ShellSilenceFresh)->Arg(0)->Arg(1);
 BENCHMARK(BM_ShellSilenceAfterSignal)->Arg(0)->Arg(1);
+
+// The same pair, after a signal against fresh, back to back in every
+// iteration.
+void BM_ShellSilencePaired(benchmark::State& state) {
+  SilentShell fresh(state.range(0) != 0, false);
+  SilentShell afterSignal(state.range(0) != 0, true);
+  PairedShare(state, fresh, afterSignal, "after_signal_share_%");
+}
+BENCHMARK(BM_ShellSilencePaired)->Arg(0)->Arg(1);
 
 const RegisterRatio kSilenceDefaults("shell: silence after a signal, defaults, share of a fresh instance's",
                                      "BM_ShellSilenceAfterSignal/0", "BM_ShellSilenceFresh/0", false);
