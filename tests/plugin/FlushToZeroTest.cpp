@@ -35,7 +35,7 @@ struct Setting {
   std::vector<std::pair<int, double>> plain;
 };
 
-// Seconds of programme, of digital silence, and of programme again.
+// A stretch of programme or of digital silence.
 struct Passage {
   bool signal;
   double seconds;

@@ -16,13 +16,13 @@ namespace {
 
 constexpr int kBlock = 512;
 
-// Two seconds of a full-scale 220 Hz sine, both channels, through the host's
-// process call on single-precision buffers, whole blocks only.
 struct HotRun {
   int64_t samples = 0, nonFinite = 0;
   uint64_t fingerprint = 1469598103934665603u;  // FNV-1a over the output bits
 };
 
+// Two seconds of a full-scale 220 Hz sine, both channels, through the host's
+// process call on single-precision buffers, whole blocks only.
 HotRun RunHot(double rate) {
   Hosted h;
   EXPECT_EQ(h.host.Initialize(), V3_OK);
@@ -31,8 +31,8 @@ HotRun RunHot(double rate) {
   const struct {
     int paramIdx;
     double plain;
-  } settings[] = {{kComp1Input, 10},  {kComp1Threshold, -20}, {kComp1Ratio, 10},   {kComp1Attack, 1},
-                  {kComp2Input, 10},  {kComp2Threshold, -20}, {kComp2Ratio, 6},    {kComp2Attack, 1}};
+  } settings[] = {{kComp1Input, 10}, {kComp1Threshold, -20}, {kComp1Ratio, 10}, {kComp1Attack, 1},
+                  {kComp2Input, 10}, {kComp2Threshold, -20}, {kComp2Ratio, 6}, {kComp2Attack, 1}};
   ParamChanges changes;
   for (const auto& s : settings)
     changes.Add(static_cast<v3_param_id>(s.paramIdx), {{0, h.plug->GetParam(s.paramIdx)->ToNormalized(s.plain)}});
