@@ -34,6 +34,14 @@ T* HostChannel(T** channels, int count, int c) {
   return channels && c < count ? channels[c] : nullptr;
 }
 
+// Silences the host's channels `first` to `count` - 1, where it supplies them.
+template <class T>
+void Silence(T** channels, int first, int count, int offset, int nFrames) {
+  for (int c = first; c < count; ++c) {
+    if (T* host = HostChannel(channels, count, c)) std::fill_n(host + offset, nFrames, T(0));
+  }
+}
+
 }  // namespace
 
 IPlugProcessor::IPlugProcessor(const Config& config)
@@ -91,7 +99,11 @@ bool IPlugProcessor::ProcessPieces(T** inputs, int nIn, T** outputs, int nOut, i
     ProcessBlock(mBlockIn.data(), mBlockOut.data(), 0);
     return true;
   }
-  if (mBlockSize == 0) return false;
+  if (mBlockSize == 0) {
+    // Whatever the host's buffers held must not go out as the plug-in's.
+    Silence(outputs, 0, nOut, 0, nFrames);
+    return false;
+  }
   for (int offset = 0; offset < nFrames; offset += mBlockSize)
     ProcessPiece(inputs, nIn, outputs, nOut, offset, std::min(mBlockSize, nFrames - offset));
   return true;
@@ -124,9 +136,7 @@ void IPlugProcessor::ProcessPiece(T** inputs, int nIn, T** outputs, int nOut, in
   ProcessBlock(mBlockIn.data(), mBlockOut.data(), nFrames);
   // Channels beyond the widest configuration get nothing of the plug-in's:
   // silence, not what the host's buffer held before.
-  for (int c = static_cast<int>(mBlockOut.size()); c < nOut; ++c) {
-    if (T* host = HostChannel(outputs, nOut, c)) std::fill_n(host + offset, nFrames, T(0));
-  }
+  Silence(outputs, static_cast<int>(mBlockOut.size()), nOut, offset, nFrames);
   if constexpr (kConvert) {
     for (size_t c = 0; c < mBlockOut.size(); ++c) {
       if (T* host = HostChannel(outputs, nOut, static_cast<int>(c))) {

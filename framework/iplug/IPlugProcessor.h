@@ -53,8 +53,9 @@ protected:
   // Audio thread. Calls ProcessBlock with the host's channels, in pieces of
   // at most the block size when the host hands more frames than it set up;
   // a missing channel (beyond the count, or null) reads zeros or goes
-  // nowhere, and host outputs beyond the widest configuration are silenced. False, processing nothing, when frames come before any block
-  // size was set. Zero frames still reach ProcessBlock.
+  // nowhere, and host outputs beyond the widest configuration are silenced.
+  // False, processing nothing and silencing every host output, when frames
+  // come before any block size was set. Zero frames still reach ProcessBlock.
   bool ProcessBuffers(float** inputs, int nIn, float** outputs, int nOut, int nFrames);
   bool ProcessBuffers(double** inputs, int nIn, double** outputs, int nOut, int nFrames);
   // Copies each input channel to the output channel of its index and

@@ -1,6 +1,7 @@
 #include "IPlugVST3ProcessorBase.h"
 
 #include "IPlugVST3Parameter.h"
+#include "ScopedFlushToZero.h"
 #include "vst3/FUnknown.h"
 
 #include <algorithm>
@@ -58,7 +59,9 @@ bool IPlugVST3ProcessorBase::CanProcessSampleSize(int32_t symbolicSampleSize) {
 }
 
 bool IPlugVST3ProcessorBase::SetupProcessing(const v3_process_setup& setup) {
-  if (!(std::isfinite(setup.sample_rate) && setup.sample_rate > 0.0) || setup.max_block_size <= 0) return false;
+  // Written so that not-a-number fails too.
+  if (!(setup.sample_rate >= kMinSampleRate && setup.sample_rate <= kMaxSampleRate) || setup.max_block_size <= 0)
+    return false;
   SetBlockSize(setup.max_block_size);
   SetSampleRate(setup.sample_rate);
   OnReset();
@@ -66,6 +69,7 @@ bool IPlugVST3ProcessorBase::SetupProcessing(const v3_process_setup& setup) {
 }
 
 int32_t IPlugVST3ProcessorBase::Process(v3_process_data& data) {
+  const ScopedFlushToZero flushToZero;
   if (data.input_params) ProcessParameterChanges(data.input_params);
   if (data.nframes < 0) return kInvalidArgument;
   v3_audio_bus_buffers* in = data.num_input_buses > 0 ? data.inputs : nullptr;

@@ -12,7 +12,9 @@ namespace iplug {
 // The audio side as a VST3 host drives it: bus arrangements, processing
 // setup, and each process call: the host's parameter changes first (the last
 // value of each), then the audio, passed through unchanged while the host's
-// bypass is on. The process call never allocates, locks or waits.
+// bypass is on. The process call never allocates, locks or waits, and runs
+// with subnormal floats flushed to zero, the host's control bits put back
+// before it returns.
 class IPlugVST3ProcessorBase : public IPlugProcessor {
 public:
   IPlugVST3ProcessorBase(const Config& config, IEditorDelegate& delegate);
@@ -24,9 +26,14 @@ public:
   int NChannels(ERoute direction) const;
   static bool CanProcessSampleSize(int32_t symbolicSampleSize);
 
+  // The rates a host can set up. No host runs outside them, and there times
+  // converted into samples stop meaning anything.
+  static constexpr double kMinSampleRate = 1000.0;
+  static constexpr double kMaxSampleRate = 1536000.0;
+
   // Stores the host's rate and block size and reserves the buffers, then
-  // OnReset. False, changing nothing, for a rate or a block size that is not
-  // a positive number.
+  // OnReset. False, changing nothing, for a rate outside the range above or a
+  // block size that is not a positive number.
   bool SetupProcessing(const v3_process_setup& setup);
   // Result code of the process call.
   int32_t Process(v3_process_data& data);

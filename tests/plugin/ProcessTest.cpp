@@ -296,27 +296,73 @@ TEST(ProcessBuses, MalformedCallsAreRefused) {
   EXPECT_EQ(h.host.Processor()->process(h.host.processor, &unknownSize), V3_INVALID_ARG);
 }
 
-TEST(ProcessSetup, FramesBeforeSetupAreRefused) {
+// Before the host's first setup a call with frames is refused, and every
+// output the host hands over, beyond the layout too, comes back silent
+// rather than with what it held; the chain does not run.
+template <class T>
+void ExpectSilenceBeforeSetup(Layout layout, int nOut) {
   Hosted h;
   ASSERT_EQ(h.host.Initialize(), V3_OK);
-  Buses<float> buses(2, 2, 64);
+  Buses<T> buses(layout.channels, nOut, 64);
+  for (auto& channel : buses.out) std::fill(channel.begin(), channel.end(), T(7));
+  Fill(buses, 0, 64);
+  if (layout.inPlace) buses.InPlace();
+  const std::vector<std::vector<T>> input = buses.in;
   EXPECT_EQ(h.host.Process(buses, 64), V3_NOT_INITIALIZED);
+  for (int c = 0; c < nOut; ++c) {
+    const T* out = buses.outPtrs[c];
+    EXPECT_TRUE(std::all_of(out, out + 64, [](T v) { return v == T(0); })) << "output " << c;
+  }
+  if (!layout.inPlace) {
+    EXPECT_EQ(buses.in, input);
+  }
+  h.plug->OnIdle();
+  EXPECT_TRUE(h.plug->messages.empty());
+  EXPECT_EQ(h.plug->processor->channels[0].meterInEnvelope, 0.0f);
   EXPECT_EQ(h.host.Process(buses, 0), V3_OK);
 }
 
-TEST(ProcessSetup, InvalidSetupsChangeNothing) {
+TEST(ProcessSetup, FramesBeforeSetupAreRefusedWithSilentOutputs) {
+  const struct {
+    Layout layout;
+    int nOut;
+  } rows[] = {{{2, false}, 2}, {{2, true}, 2}, {{1, false}, 1}, {{2, false}, 4}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.layout.channels << " in, " << r.nOut << " out"
+                                    << (r.layout.inPlace ? ", in place" : ""));
+    ExpectSilenceBeforeSetup<float>(r.layout, r.nOut);
+    ExpectSilenceBeforeSetup<double>(r.layout, r.nOut);
+  }
+}
+
+// A bad setup, a rate that no host runs included, is refused and leaves the
+// setup in force as it was: its rate, the times converted with it, and its
+// block size. The ends of the range are accepted.
+TEST(ProcessSetup, BadSetupsAreRefusedAndChangeNothing) {
   Hosted h;
   ASSERT_EQ(h.host.Initialize(), V3_OK);
+  ASSERT_EQ(h.host.Setup(48000, 64, V3_SAMPLE_64), V3_OK);
+  h.host.Start();
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     double rate;
     int block, sampleSize;
-  } rows[] = {{0, 64, V3_SAMPLE_32},    {-48000, 64, V3_SAMPLE_32},
-              {std::nan(""), 64, V3_SAMPLE_32}, {inf, 64, V3_SAMPLE_64},
-              {48000, 0, V3_SAMPLE_64}, {48000, 64, 2}};
+  } rows[] = {{0, 64, V3_SAMPLE_32},      {-48000, 64, V3_SAMPLE_32},   {std::nan(""), 64, V3_SAMPLE_32},
+              {inf, 64, V3_SAMPLE_64},    {-inf, 64, V3_SAMPLE_64},     {1e-30, 64, V3_SAMPLE_32},
+              {999.999, 64, V3_SAMPLE_32}, {1536000.001, 64, V3_SAMPLE_64}, {1e9, 64, V3_SAMPLE_32},
+              {48000, 0, V3_SAMPLE_64},   {96000, -1, V3_SAMPLE_64},    {96000, 64, 2}};
+  Buses<double> buses(2, 2, 64);
+  Fill(buses, 0, 64);
   for (const auto& r : rows) {
-    EXPECT_EQ(h.host.Setup(r.rate, r.block, r.sampleSize), V3_INVALID_ARG) << r.rate << " " << r.block;
-    EXPECT_EQ(h.plug->GetSampleRate(), 44100.0);
+    SCOPED_TRACE(testing::Message() << r.rate << " Hz, block " << r.block << ", sample size " << r.sampleSize);
+    EXPECT_EQ(h.host.Setup(r.rate, r.block, r.sampleSize), V3_INVALID_ARG);
+    EXPECT_EQ(h.plug->GetSampleRate(), 48000.0);
+    EXPECT_EQ(h.plug->processor->channels[0].comp1.attackSamples.load(), 960.0f);  // 20 ms at 48 kHz
+    EXPECT_EQ(h.host.Process(buses, 64), V3_OK);
+  }
+  for (double rate : {1000.0, 1536000.0}) {
+    EXPECT_EQ(h.host.Setup(rate, 64, V3_SAMPLE_32), V3_OK) << rate;
+    EXPECT_EQ(h.plug->GetSampleRate(), rate);
   }
   v3_audio_processor* p = h.host.Processor();
   EXPECT_EQ(p->can_process_sample_size(h.host.processor, V3_SAMPLE_32), V3_TRUE);
