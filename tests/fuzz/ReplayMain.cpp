@@ -2,11 +2,12 @@
 // or every file of a directory), deterministic damage to each (flipped bytes
 // throughout, cut at many lengths) and a fixed set of generated inputs, so
 // that every test run covers the error paths too. A target reports a fault by
-// aborting. Usage: TARGET SEED_FILE_OR_DIRECTORY...
+// aborting. Usage: TARGET DAMAGED_VARIANTS SEED_FILE_OR_DIRECTORY...
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,7 @@ void Run(const std::string& input) {
   ++runs;
 }
 
-bool RunWithDamage(const std::filesystem::path& file) {
+bool RunWithDamage(const std::filesystem::path& file, std::size_t variants) {
   std::ifstream in(file, std::ios::binary);
   const std::string seed{std::istreambuf_iterator<char>(in), {}};
   if (!in.good() && !in.eof()) {
@@ -33,13 +34,12 @@ bool RunWithDamage(const std::filesystem::path& file) {
   }
   Run(seed);
   const std::size_t n = seed.size();
-  constexpr std::size_t kVariants = 100;
-  for (std::size_t k = 0; n > 0 && k < kVariants; ++k) {
+  for (std::size_t k = 0; n > 0 && k < variants; ++k) {
     std::string damaged = seed;
     const std::size_t at = k * 7919 % n;  // a prime stride reaches every region
     damaged[at] = static_cast<char>(damaged[at] ^ (1 << (k % 8)));
     Run(damaged);
-    Run(seed.substr(0, n * k / kVariants));
+    Run(seed.substr(0, n * k / variants));
   }
   return true;
 }
@@ -47,11 +47,12 @@ bool RunWithDamage(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s SEED_FILE_OR_DIRECTORY...\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s DAMAGED_VARIANTS SEED_FILE_OR_DIRECTORY...\n", argv[0]);
     return 2;
   }
-  for (int i = 1; i < argc; ++i) {
+  const auto variants = static_cast<std::size_t>(std::strtoul(argv[1], nullptr, 10));
+  for (int i = 2; i < argc; ++i) {
     const std::filesystem::path path(argv[i]);
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(path)) {
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
       files.push_back(path);
     }
     for (const auto& file : files) {
-      if (!RunWithDamage(file)) return 1;
+      if (!RunWithDamage(file, variants)) return 1;
     }
   }
   uint32_t seed = 12345;
