@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (m == reporter.times.end() || b == reporter.times.end()) continue;
     const double value = r.speedup ? b->second / m->second : m->second / b->second;
     if (r.speedup)
-      std::printf("RATIO %-58s %10.1fx\n", r.label.c_str(), value);
+      std::printf("RATIO %-58s %10.2fx\n", r.label.c_str(), value);
     else
       std::printf("RATIO %-58s %10.2f %%\n", r.label.c_str(), value * 100.0);
   }

@@ -1,5 +1,6 @@
 #include "Processor.h"
 
+#include "CpuDispatch.h"
 #include "Saturation.h"
 
 #include <algorithm>
@@ -23,61 +24,111 @@ namespace {
 
 constexpr int32_t kChunk = 64;
 
-// One channel's view of a chunk: its gains for the chunk and the points of the
-// chain per sample.
-struct ChannelChunk {
-  int32_t view;
-  float inGain1, outGain1, inGain2, outGain2;
-  float x1[kChunk], y1[kChunk], s[kChunk];
-  PendingGain g1[kChunk], g2[kChunk];
-
-  explicit ChannelChunk(const MonoProcessor& ch) {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    view = ch.meterView.load(relaxed);
-    inGain1 = ch.comp1InputGain.load(relaxed);
-    outGain1 = ch.comp1OutputGain.load(relaxed);
-    inGain2 = ch.comp2InputGain.load(relaxed);
-    outGain2 = ch.comp2OutputGain.load(relaxed);
-  }
+// A chunk's points of the chain, both channels of a frame side by side: entry
+// 2i is the left channel's frame i, entry 2i + 1 the right's.
+struct Chunk {
+  float x[2 * kChunk], x1[2 * kChunk], y1[2 * kChunk], s[2 * kChunk], gain[2 * kChunk];
+  float pendingValue[2 * kChunk];
+  int32_t pendingAttack[2 * kChunk];
 };
+
+Float2 LoadFrame(const float* frame) {
+  return Float2{frame[0], frame[1], frame[0], frame[1]};
+}
+void StoreFrame(float* frame, Float2 v) {
+  frame[0] = v[0];
+  frame[1] = v[1];
+}
+void StorePending(Chunk& c, int32_t i, PendingGain<Float2> g) {
+  StoreFrame(c.pendingValue + 2 * i, g.value);
+  c.pendingAttack[2 * i] = g.attack[0];
+  c.pendingAttack[2 * i + 1] = g.attack[1];
+}
+
+// The attack side's power for a chunk's pending gains, entry by entry.
+[[gnu::always_inline]] inline void ApplyGains(Chunk& c, int32_t entries) {
+  for (int32_t j = 0; j < entries; ++j)
+    c.gain[j] = ApplyGain({c.pendingValue[j], c.pendingAttack[j] != 0});
+}
+
+Float2 Gain(MonoProcessor* const* channels, std::atomic<float> MonoProcessor::*gain) {
+  return Join<Float2>(channels, gain);
+}
+
+// One chunk of both channels. Each stage's state runs in sample order, both
+// channels in the lanes of a Float2; what only depends on a tick's own values
+// (the powers, the saturation) is done in separate passes in between.
+[[gnu::always_inline]] inline void RunChunk(MonoProcessor* const* chain, const float* const* in,
+                                            float* const* out, int32_t count) {
+  Comp1Processor* const first[] = {&chain[0]->comp1, &chain[1]->comp1};
+  Comp2Processor* const second[] = {&chain[0]->comp2, &chain[1]->comp2};
+  const Float2 inGain1 = Gain(chain, &MonoProcessor::comp1InputGain);
+  const Float2 outGain1 = Gain(chain, &MonoProcessor::comp1OutputGain);
+  const Float2 inGain2 = Gain(chain, &MonoProcessor::comp2InputGain);
+  const Float2 outGain2 = Gain(chain, &MonoProcessor::comp2OutputGain);
+  Chunk c;
+
+  Comp1Lanes<Float2> stage1 = Comp1Processor::Load<Float2>(first);
+  for (int32_t i = 0; i < count; ++i) {
+    const Float2 x = Float2{in[0][i], in[1][i], in[0][i], in[1][i]};
+    const Float2 x1 = x * inGain1;
+    StoreFrame(c.x + 2 * i, x);
+    StoreFrame(c.x1 + 2 * i, x1);
+    StorePending(c, i, stage1.Advance(x1));
+  }
+  Comp1Processor::Store(stage1, first);
+  ApplyGains(c, 2 * count);
+  for (int32_t i = 0; i < count; ++i) {
+    const Float2 y1 = LoadFrame(c.x1 + 2 * i) * LoadFrame(c.gain + 2 * i);
+    StoreFrame(c.y1 + 2 * i, y1);
+    StoreFrame(c.s + 2 * i, (y1 * outGain1) * inGain2);
+  }
+  // The gains are already applied; multiplying by 1 changes no value.
+  SaturateBlock(c.s, 1.0f, 1.0f, c.s, 2 * count);
+
+  Comp2Lanes<Float2> stage2 = Comp2Processor::Load<Float2>(second);
+  for (int32_t i = 0; i < count; ++i) {
+    for (Comp2Processor* stage : second) stage->StepRebuild();
+    StorePending(c, i, stage2.Advance(LoadFrame(c.s + 2 * i)));
+  }
+  Comp2Processor::Store(stage2, second);
+  ApplyGains(c, 2 * count);
+
+  MeterLanes<Float2> meters = MonoProcessor::LoadMeters<Float2>(chain);
+  for (int32_t i = 0; i < count; ++i) {
+    const Float2 y2 = LoadFrame(c.s + 2 * i) * LoadFrame(c.gain + 2 * i);
+    meters.Follow(LoadFrame(c.x + 2 * i), LoadFrame(c.y1 + 2 * i), y2);
+    const Float2 y = y2 * outGain2;
+    out[0][i] = y[0];
+    out[1][i] = y[1];
+  }
+  MonoProcessor::StoreMeters(meters, chain);
+}
+
+using ChunkFn = void (*)(MonoProcessor* const*, const float* const*, float* const*, int32_t);
+
+[[gnu::target("avx512f")]] void ChunkAvx512(MonoProcessor* const* chain, const float* const* in,
+                                            float* const* out, int32_t count) {
+  RunChunk(chain, in, out, count);
+}
+[[gnu::target("avx2")]] void ChunkAvx2(MonoProcessor* const* chain, const float* const* in,
+                                       float* const* out, int32_t count) {
+  RunChunk(chain, in, out, count);
+}
+void ChunkFallback(MonoProcessor* const* chain, const float* const* in, float* const* out,
+                   int32_t count) {
+  RunChunk(chain, in, out, count);
+}
+
+const ChunkFn kRunChunk = PickForCpu<ChunkFn>(ChunkAvx512, ChunkAvx2, ChunkFallback);
 
 }  // namespace
 
-// Each stage's state runs in sample order; what only depends on a tick's own
-// values (the powers, the saturation, the output) is done in separate passes,
-// and each pass takes the channels in turn per sample, so the loop-carried
-// envelope chains of one channel overlap with the other's.
 void Processor::ProcessBlock(const float* const* in, float* const* out, int32_t n) {
-  MonoProcessor& left = channels[0];
-  MonoProcessor& right = channels[1];
+  MonoProcessor* const chain[] = {&channels[0], &channels[1]};
   for (int32_t start = 0; start < n; start += kChunk) {
-    const int32_t count = std::min(kChunk, n - start);
-    ChannelChunk a(left), b(right);
-    const float* xa = in[0] + start;
-    const float* xb = in[1] + start;
-    for (int32_t i = 0; i < count; ++i) {
-      a.x1[i] = xa[i] * a.inGain1;
-      b.x1[i] = xb[i] * b.inGain1;
-      a.g1[i] = left.comp1.Advance(a.x1[i]);
-      b.g1[i] = right.comp1.Advance(b.x1[i]);
-    }
-    for (ChannelChunk* c : {&a, &b}) {
-      for (int32_t i = 0; i < count; ++i) c->y1[i] = c->x1[i] * ApplyGain(c->g1[i]);
-      SaturateBlock(c->y1, c->outGain1, c->inGain2, c->s, count);
-    }
-    for (int32_t i = 0; i < count; ++i) {
-      a.g2[i] = left.comp2.Advance(a.s[i]);
-      b.g2[i] = right.comp2.Advance(b.s[i]);
-    }
-    float* oa = out[0] + start;
-    float* ob = out[1] + start;
-    for (int32_t i = 0; i < count; ++i) {
-      const float ya = a.s[i] * ApplyGain(a.g2[i]);
-      const float yb = b.s[i] * ApplyGain(b.g2[i]);
-      left.FollowMeters(a.view, xa[i], a.y1[i], ya);
-      right.FollowMeters(b.view, xb[i], b.y1[i], yb);
-      oa[i] = ya * a.outGain2;
-      ob[i] = yb * b.outGain2;
-    }
+    const float* const chunkIn[] = {in[0] + start, in[1] + start};
+    float* const chunkOut[] = {out[0] + start, out[1] + start};
+    kRunChunk(chain, chunkIn, chunkOut, std::min(kChunk, n - start));
   }
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+
+// The lane types the stages' arithmetic is written over. A tick runs one
+// channel in a float; the block path runs both channels at once in a Float2,
+// lane 0 the left channel and lane 1 the right. Each lane of a Float2 sees
+// exactly the operations a float would, in the same order, so both give the
+// same bits. Where a tick would branch, the arithmetic takes both ways and
+// selects per lane.
+// A Float2 fills a whole SSE register: lanes 2 and 3 repeat lanes 0 and 1,
+// which keeps every lane a real channel's value and spares the compiler the
+// packing of half registers.
+using Float2 = float __attribute__((vector_size(16)));
+using Int2 = int32_t __attribute__((vector_size(16)));
+
+template <typename F> struct LaneTypes;
+template <> struct LaneTypes<float> {
+  using Mask = bool;
+  using Int = int32_t;
+  static constexpr int kCount = 1;
+};
+template <> struct LaneTypes<Float2> {
+  using Mask = Int2;  // all bits set where true
+  using Int = Int2;
+  static constexpr int kCount = 2;
+};
+template <typename F> using MaskOf = typename LaneTypes<F>::Mask;
+template <typename F> using IntOf = typename LaneTypes<F>::Int;
+template <typename F> inline constexpr int kLaneCount = LaneTypes<F>::kCount;
+
+inline float Select(bool m, float a, float b) { return m ? a : b; }
+inline Float2 Select(Int2 m, Float2 a, Float2 b) { return m ? a : b; }
+inline int32_t Select(bool m, int32_t a, int32_t b) { return m ? a : b; }
+inline Int2 Select(Int2 m, Int2 a, Int2 b) { return m ? a : b; }
+
+inline bool And(bool a, bool b) { return a && b; }
+inline Int2 And(Int2 a, Int2 b) { return a & b; }
+inline bool Or(bool a, bool b) { return a || b; }
+inline Int2 Or(Int2 a, Int2 b) { return a | b; }
+inline bool Not(bool a) { return !a; }
+inline Int2 Not(Int2 a) { return ~a; }
+// Whether any lane is true: rare events (ramp starts) are taken as a branch
+// around their select, so the common path carries no dependency on them.
+inline bool Any(bool a) { return a; }
+inline bool Any(Int2 a) { return __builtin_ia32_movmskps(reinterpret_cast<Float2>(a)) != 0; }
+
+inline float Abs(float v) { return std::fabs(v); }
+inline Float2 Abs(Float2 v) {
+  Int2 bits;
+  __builtin_memcpy(&bits, &v, sizeof v);
+  bits &= 0x7fffffff;
+  __builtin_memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// Conversion toward zero, and back.
+inline int32_t Truncate(float v) { return static_cast<int32_t>(v); }
+inline Int2 Truncate(Float2 v) { return __builtin_convertvector(v, Int2); }
+inline float ToFloat(int32_t v) { return static_cast<float>(v); }
+inline Float2 ToFloat(Int2 v) { return __builtin_convertvector(v, Float2); }
+
+template <typename F> F Splat(float x);
+template <> inline float Splat<float>(float x) { return x; }
+template <> inline Float2 Splat<Float2>(float x) { return Float2{x, x, x, x}; }
+
+inline float Lane(float v, int) { return v; }
+inline float Lane(Float2 v, int k) { return v[k]; }
+inline int32_t Lane(int32_t v, int) { return v; }
+inline int32_t Lane(Int2 v, int k) { return v[k]; }
+inline void SetLane(float& v, int, float x) { v = x; }
+inline void SetLane(Float2& v, int k, float x) { v[k] = x; }
+inline void SetLane(int32_t& v, int, int32_t x) { v = x; }
+inline void SetLane(Int2& v, int k, int32_t x) { v[k] = x; }
+
+// Lane k of the result is get(k): a per-lane table lookup, for example.
+template <typename V, typename Get>
+V PerLane(Get get) {
+  V v{};
+  constexpr int kLanes = static_cast<int>(sizeof v / sizeof(float));
+  for (int k = 0; k < kLanes && k < 2; ++k) SetLane(v, k, get(k));
+  if constexpr (kLanes == 4) v = __builtin_shufflevector(v, v, 0, 1, 0, 1);
+  return v;
+}
+
+// Lane k of the result is stages[k]'s field, and the reverse: how a stage's
+// fields enter and leave the lanes of its arithmetic.
+template <typename F, typename Stage>
+F Join(Stage* const* stages, float Stage::*field) {
+  return PerLane<F>([&](int k) { return stages[k]->*field; });
+}
+template <typename F, typename Stage>
+F Join(Stage* const* stages, std::atomic<float> Stage::*field) {
+  return PerLane<F>([&](int k) { return (stages[k]->*field).load(std::memory_order_relaxed); });
+}
+template <typename F, typename Stage>
+void Split(F lanes, Stage* const* stages, float Stage::*field) {
+  for (int k = 0; k < kLaneCount<F>; ++k) stages[k]->*field = Lane(lanes, k);
+}
