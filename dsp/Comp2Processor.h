@@ -62,6 +62,16 @@ public:
     }
     if (rebuildCountdown > 0) --rebuildCountdown;
   }
+  // How many of the next `ticks` ticks StepRebuild would pass without a
+  // rebuild, as things stand (a raise that lands later waits for a later
+  // look); SkipRebuildSteps then takes that many steps at once.
+  int32_t TicksWithoutRebuild(int32_t ticks) const {
+    if (rebuildCountdown == 0) return rebuildPending.load(std::memory_order_relaxed) ? 0 : ticks;
+    return rebuildCountdown < ticks ? rebuildCountdown : ticks;
+  }
+  void SkipRebuildSteps(int32_t ticks) {
+    rebuildCountdown -= rebuildCountdown < ticks ? rebuildCountdown : ticks;
+  }
 
   // Lane k holds the fields of stages[k].
   template <typename F>

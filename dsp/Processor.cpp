@@ -51,6 +51,21 @@ void StorePending(Chunk& c, int32_t i, PendingGain<Float2> g) {
     c.gain[j] = ApplyGain({c.pendingValue[j], c.pendingAttack[j] != 0});
 }
 
+// The rebuild steps of both second stages for the next ticks, up to `ticks`
+// of them: a run of ticks on which neither may rebuild is stepped at once;
+// otherwise the next tick's steps are taken, rebuilds included. Returns the
+// number of ticks stepped.
+int32_t StepRebuilds(Comp2Processor* const* stages, int32_t ticks) {
+  int32_t run = ticks;
+  for (int k = 0; k < 2; ++k) run = std::min(run, stages[k]->TicksWithoutRebuild(ticks));
+  if (run == 0) {
+    for (int k = 0; k < 2; ++k) stages[k]->StepRebuild();
+    return 1;
+  }
+  for (int k = 0; k < 2; ++k) stages[k]->SkipRebuildSteps(run);
+  return run;
+}
+
 Float2 Gain(MonoProcessor* const* channels, std::atomic<float> MonoProcessor::*gain) {
   return Join<Float2>(channels, gain);
 }
@@ -87,9 +102,9 @@ Float2 Gain(MonoProcessor* const* channels, std::atomic<float> MonoProcessor::*g
   SaturateBlock(c.s, 1.0f, 1.0f, c.s, 2 * count);
 
   Comp2Lanes<Float2> stage2 = Comp2Processor::Load<Float2>(second);
-  for (int32_t i = 0; i < count; ++i) {
-    for (Comp2Processor* stage : second) stage->StepRebuild();
-    StorePending(c, i, stage2.Advance(LoadFrame(c.s + 2 * i)));
+  for (int32_t i = 0; i < count;) {
+    for (const int32_t end = i + StepRebuilds(second, count - i); i < end; ++i)
+      StorePending(c, i, stage2.Advance(LoadFrame(c.s + 2 * i)));
   }
   Comp2Processor::Store(stage2, second);
   ApplyGains(c, 2 * count);
