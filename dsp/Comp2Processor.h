@@ -137,13 +137,11 @@ inline F Comp2Lanes<F>::LookUp(F L) const {
   const F f = pos - ToFloat(i);
   const IntOf<F> last = gainBufferSize - 1;
   const MaskOf<F> inside = i < last;
-  // A level at the table's end takes its last entry; any entry stands in for
+  // A level at the table's end takes its last entry; any pair stands in for
   // the interpolation there, which is dropped.
-  const IntOf<F> j = Select(inside, i, IntOf<F>{});
-  auto entry = [this](IntOf<F> k) {
-    return PerLane<F>([&](int lane) { return gainBuffers[lane][Lane(k, lane)]; });
-  };
-  return Select(inside, (1.0f - f) * entry(j) + entry(j + 1) * f, entry(last));
+  const Neighbours<F> g = ReadNeighbours(gainBuffers, Select(inside, i, IntOf<F>{}));
+  const F end = PerLane<F>([&](int lane) { return gainBuffers[lane][Lane(last, lane)]; });
+  return Select(inside, (1.0f - f) * g.at + g.next * f, end);
 }
 
 template <typename F>

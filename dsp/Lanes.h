@@ -40,8 +40,9 @@ inline bool And(bool a, bool b) { return a && b; }
 inline Int2 And(Int2 a, Int2 b) { return a & b; }
 inline bool Or(bool a, bool b) { return a || b; }
 inline Int2 Or(Int2 a, Int2 b) { return a | b; }
-inline bool Not(bool a) { return !a; }
-inline Int2 Not(Int2 a) { return ~a; }
+// b where a is false.
+inline bool AndNot(bool a, bool b) { return !a && b; }
+inline Int2 AndNot(Int2 a, Int2 b) { return ~a & b; }
 // Whether any lane is true: rare events (ramp starts) are taken as a branch
 // around their select, so the common path carries no dependency on them.
 inline bool Any(bool a) { return a; }
@@ -98,4 +99,22 @@ F Join(Stage* const* stages, std::atomic<float> Stage::*field) {
 template <typename F, typename Stage>
 void Split(F lanes, Stage* const* stages, float Stage::*field) {
   for (int k = 0; k < kLaneCount<F>; ++k) stages[k]->*field = Lane(lanes, k);
+}
+
+// Entries k and k + 1 of each lane's table, read as one 64-bit word a lane.
+template <typename F>
+struct Neighbours {
+  F at, next;
+};
+inline Neighbours<float> ReadNeighbours(const float* const* tables, int32_t k) {
+  return {tables[0][k], tables[0][k + 1]};
+}
+inline Neighbours<Float2> ReadNeighbours(const float* const* tables, Int2 k) {
+  using Pair = double __attribute__((vector_size(16)));
+  double left, right;
+  __builtin_memcpy(&left, tables[0] + k[0], sizeof left);
+  __builtin_memcpy(&right, tables[1] + k[1], sizeof right);
+  const Float2 both = reinterpret_cast<Float2>(Pair{left, right});
+  return {__builtin_shufflevector(both, both, 0, 2, 0, 2),
+          __builtin_shufflevector(both, both, 1, 3, 1, 3)};
 }

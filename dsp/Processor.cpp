@@ -1,6 +1,7 @@
 #include "Processor.h"
 
 #include "CpuDispatch.h"
+#include "FastPow.h"
 #include "Saturation.h"
 
 #include <algorithm>
@@ -27,28 +28,36 @@ constexpr int32_t kChunk = 64;
 // A chunk's points of the chain, both channels of a frame side by side: entry
 // 2i is the left channel's frame i, entry 2i + 1 the right's.
 struct Chunk {
-  float x[2 * kChunk], x1[2 * kChunk], y1[2 * kChunk], s[2 * kChunk], gain[2 * kChunk];
+  float x[2 * kChunk], x1[2 * kChunk], y1[2 * kChunk], t[2 * kChunk], s[2 * kChunk];
+  float gain[2 * kChunk];
   float pendingValue[2 * kChunk];
   int32_t pendingAttack[2 * kChunk];
 };
 
+// A frame's two entries are lanes 0 and 1; loading repeats them in lanes 2
+// and 3. Both move as one 64-bit word.
 Float2 LoadFrame(const float* frame) {
-  return Float2{frame[0], frame[1], frame[0], frame[1]};
+  using Pair = double __attribute__((vector_size(16)));
+  double both;
+  __builtin_memcpy(&both, frame, sizeof both);
+  return reinterpret_cast<Float2>(Pair{both, both});
 }
-void StoreFrame(float* frame, Float2 v) {
-  frame[0] = v[0];
-  frame[1] = v[1];
+template <typename V>
+void StoreFrame(void* frame, V v) {
+  __builtin_memcpy(frame, &v, 2 * sizeof v[0]);
 }
 void StorePending(Chunk& c, int32_t i, PendingGain<Float2> g) {
   StoreFrame(c.pendingValue + 2 * i, g.value);
-  c.pendingAttack[2 * i] = g.attack[0];
-  c.pendingAttack[2 * i + 1] = g.attack[1];
+  StoreFrame(c.pendingAttack + 2 * i, g.attack);
 }
 
-// The attack side's power for a chunk's pending gains, entry by entry.
+// The attack side's power for a chunk's pending gains: every entry's power in
+// one vector pass (FastPow09 gives powf's bits), then the attack side's
+// entries take it, as ApplyGain does.
 [[gnu::always_inline]] inline void ApplyGains(Chunk& c, int32_t entries) {
+  FastPow09Block(c.pendingValue, c.gain, entries);
   for (int32_t j = 0; j < entries; ++j)
-    c.gain[j] = ApplyGain({c.pendingValue[j], c.pendingAttack[j] != 0});
+    c.gain[j] = c.pendingAttack[j] != 0 ? c.gain[j] : c.pendingValue[j];
 }
 
 // The rebuild steps of both second stages for the next ticks, up to `ticks`
@@ -96,10 +105,11 @@ Float2 Gain(MonoProcessor* const* channels, std::atomic<float> MonoProcessor::*g
   for (int32_t i = 0; i < count; ++i) {
     const Float2 y1 = LoadFrame(c.x1 + 2 * i) * LoadFrame(c.gain + 2 * i);
     StoreFrame(c.y1 + 2 * i, y1);
-    StoreFrame(c.s + 2 * i, (y1 * outGain1) * inGain2);
+    StoreFrame(c.t + 2 * i, (y1 * outGain1) * inGain2);
   }
-  // The gains are already applied; multiplying by 1 changes no value.
-  SaturateBlock(c.s, 1.0f, 1.0f, c.s, 2 * count);
+  // The gains are already applied; multiplying by 1 changes no value. (Out
+  // of place: the vector loop does not run on overlapping arrays.)
+  SaturateBlock(c.t, 1.0f, 1.0f, c.s, 2 * count);
 
   Comp2Lanes<Float2> stage2 = Comp2Processor::Load<Float2>(second);
   for (int32_t i = 0; i < count;) {

@@ -62,8 +62,9 @@ template <typename F>
                         float zeroAttackPosition) {
   const MaskOf<F> attack = holdAfter > 0.0f;
   const MaskOf<F> zeroAttack = And(attack, attackSamples == 0.0f);
-  const MaskOf<F> attackSteps = And(And(attack, Not(zeroAttack)), attackSamples > s.attackCounter);
-  const MaskOf<F> releaseSteps = And(Not(attack), releaseSamples > s.releaseCounter);
+  const MaskOf<F> attackSteps =
+      And(attack, And(attackSamples != 0.0f, attackSamples > s.attackCounter));
+  const MaskOf<F> releaseSteps = AndNot(attack, releaseSamples > s.releaseCounter);
   s.attackCounter = Select(attackSteps, s.attackCounter + 1.0f, s.attackCounter);
   s.releaseCounter = Select(releaseSteps, s.releaseCounter + 1.0f, s.releaseCounter);
   const F counter = Select(attack, s.attackCounter, s.releaseCounter);
