@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 // The lane types the stages' arithmetic is written over. A tick runs one
 // channel in a float; the block path runs both channels at once in a Float2,
@@ -71,19 +72,18 @@ inline float Lane(float v, int) { return v; }
 inline float Lane(Float2 v, int k) { return v[k]; }
 inline int32_t Lane(int32_t v, int) { return v; }
 inline int32_t Lane(Int2 v, int k) { return v[k]; }
-inline void SetLane(float& v, int, float x) { v = x; }
-inline void SetLane(Float2& v, int k, float x) { v[k] = x; }
-inline void SetLane(int32_t& v, int, int32_t x) { v = x; }
-inline void SetLane(Int2& v, int k, int32_t x) { v[k] = x; }
 
 // Lane k of the result is get(k): a per-lane table lookup, for example.
 template <typename V, typename Get>
 V PerLane(Get get) {
-  V v{};
-  constexpr int kLanes = static_cast<int>(sizeof v / sizeof(float));
-  for (int k = 0; k < kLanes && k < 2; ++k) SetLane(v, k, get(k));
-  if constexpr (kLanes == 4) v = __builtin_shufflevector(v, v, 0, 1, 0, 1);
-  return v;
+  if constexpr (std::is_arithmetic_v<V>) {
+    return get(0);
+  } else {
+    V v{};
+    v[0] = get(0);
+    v[1] = get(1);
+    return __builtin_shufflevector(v, v, 0, 1, 0, 1);
+  }
 }
 
 // Lane k of the result is stages[k]'s field, and the reverse: how a stage's

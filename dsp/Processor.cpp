@@ -5,6 +5,7 @@
 #include "Saturation.h"
 
 #include <algorithm>
+#include <cstddef>
 
 Processor::Processor(float sampleRate)
     : channels(new MonoProcessor[2]) {
@@ -25,40 +26,49 @@ namespace {
 
 constexpr int32_t kChunk = 64;
 
-// A chunk's points of the chain, both channels of a frame side by side: entry
-// 2i is the left channel's frame i, entry 2i + 1 the right's.
-struct Chunk {
-  float x[2 * kChunk], x1[2 * kChunk], y1[2 * kChunk], t[2 * kChunk], s[2 * kChunk];
-  float gain[2 * kChunk];
-  float pendingValue[2 * kChunk];
-  int32_t pendingAttack[2 * kChunk];
+// One point of the chain over a chunk, both channels of a frame side by
+// side: entry 2i is the left channel's frame i, entry 2i + 1 the right's. A
+// frame moves as one 64-bit word; loaded, its two entries fill lanes 0 and 1
+// and repeat in lanes 2 and 3.
+template <typename T>
+struct Frames {
+  T entries[2 * kChunk];
+
+  T* At(int32_t i) { return entries + 2 * static_cast<ptrdiff_t>(i); }
+  Float2 Load(int32_t i) {
+    using Pair = double __attribute__((vector_size(16)));
+    double both;
+    __builtin_memcpy(&both, At(i), sizeof both);
+    return reinterpret_cast<Float2>(Pair{both, both});
+  }
+  template <typename V>
+  void Store(int32_t i, V v) {
+    __builtin_memcpy(At(i), &v, 2 * sizeof(T));
+  }
 };
 
-// A frame's two entries are lanes 0 and 1; loading repeats them in lanes 2
-// and 3. Both move as one 64-bit word.
-Float2 LoadFrame(const float* frame) {
-  using Pair = double __attribute__((vector_size(16)));
-  double both;
-  __builtin_memcpy(&both, frame, sizeof both);
-  return reinterpret_cast<Float2>(Pair{both, both});
-}
-template <typename V>
-void StoreFrame(void* frame, V v) {
-  __builtin_memcpy(frame, &v, 2 * sizeof v[0]);
-}
-void StorePending(Chunk& c, int32_t i, PendingGain<Float2> g) {
-  StoreFrame(c.pendingValue + 2 * i, g.value);
-  StoreFrame(c.pendingAttack + 2 * i, g.attack);
-}
+struct Chunk {
+  Frames<float> x, x1, y1, t, s, gain;
+  Frames<float> pendingValue;
+  Frames<int32_t> pendingAttack;
 
-// The attack side's power for a chunk's pending gains: every entry's power in
-// one vector pass (FastPow09 gives powf's bits), then the attack side's
-// entries take it, as ApplyGain does.
-[[gnu::always_inline]] inline void ApplyGains(Chunk& c, int32_t entries) {
-  FastPow09Block(c.pendingValue, c.gain, entries);
-  for (int32_t j = 0; j < entries; ++j)
-    c.gain[j] = c.pendingAttack[j] != 0 ? c.gain[j] : c.pendingValue[j];
-}
+  void StorePending(int32_t i, PendingGain<Float2> g) {
+    pendingValue.Store(i, g.value);
+    pendingAttack.Store(i, g.attack);
+  }
+  // The attack side's power for the pending gains of `count` frames: every
+  // entry's power in one vector pass (FastPow09 gives powf's bits), then the
+  // attack side's entries take it, as ApplyGain does.
+  void ApplyGains(int32_t count) {
+    const int32_t n = 2 * count;
+    FastPow09Block(pendingValue.entries, gain.entries, n);
+    // Every entry below n was stored for this chunk, through copies and a
+    // call that the static analyser does not follow.
+    for (int32_t j = 0; j < n; ++j)
+      // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult,clang-analyzer-core.uninitialized.Assign)
+      gain.entries[j] = pendingAttack.entries[j] != 0 ? gain.entries[j] : pendingValue.entries[j];
+  }
+};
 
 // The rebuild steps of both second stages for the next ticks, up to `ticks`
 // of them: a run of ticks on which neither may rebuild is stepped at once;
@@ -96,33 +106,33 @@ Float2 Gain(MonoProcessor* const* channels, std::atomic<float> MonoProcessor::*g
   for (int32_t i = 0; i < count; ++i) {
     const Float2 x = Float2{in[0][i], in[1][i], in[0][i], in[1][i]};
     const Float2 x1 = x * inGain1;
-    StoreFrame(c.x + 2 * i, x);
-    StoreFrame(c.x1 + 2 * i, x1);
-    StorePending(c, i, stage1.Advance(x1));
+    c.x.Store(i, x);
+    c.x1.Store(i, x1);
+    c.StorePending(i, stage1.Advance(x1));
   }
   Comp1Processor::Store(stage1, first);
-  ApplyGains(c, 2 * count);
+  c.ApplyGains(count);
   for (int32_t i = 0; i < count; ++i) {
-    const Float2 y1 = LoadFrame(c.x1 + 2 * i) * LoadFrame(c.gain + 2 * i);
-    StoreFrame(c.y1 + 2 * i, y1);
-    StoreFrame(c.t + 2 * i, (y1 * outGain1) * inGain2);
+    const Float2 y1 = c.x1.Load(i) * c.gain.Load(i);
+    c.y1.Store(i, y1);
+    c.t.Store(i, (y1 * outGain1) * inGain2);
   }
   // The gains are already applied; multiplying by 1 changes no value. (Out
   // of place: the vector loop does not run on overlapping arrays.)
-  SaturateBlock(c.t, 1.0f, 1.0f, c.s, 2 * count);
+  SaturateBlock(c.t.entries, 1.0f, 1.0f, c.s.entries, 2 * count);
 
   Comp2Lanes<Float2> stage2 = Comp2Processor::Load<Float2>(second);
   for (int32_t i = 0; i < count;) {
     for (const int32_t end = i + StepRebuilds(second, count - i); i < end; ++i)
-      StorePending(c, i, stage2.Advance(LoadFrame(c.s + 2 * i)));
+      c.StorePending(i, stage2.Advance(c.s.Load(i)));
   }
   Comp2Processor::Store(stage2, second);
-  ApplyGains(c, 2 * count);
+  c.ApplyGains(count);
 
   MeterLanes<Float2> meters = MonoProcessor::LoadMeters<Float2>(chain);
   for (int32_t i = 0; i < count; ++i) {
-    const Float2 y2 = LoadFrame(c.s + 2 * i) * LoadFrame(c.gain + 2 * i);
-    meters.Follow(LoadFrame(c.x + 2 * i), LoadFrame(c.y1 + 2 * i), y2);
+    const Float2 y2 = c.s.Load(i) * c.gain.Load(i);
+    meters.Follow(c.x.Load(i), c.y1.Load(i), y2);
     const Float2 y = y2 * outGain2;
     out[0][i] = y[0];
     out[1][i] = y[1];
