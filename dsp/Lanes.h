@@ -11,6 +11,7 @@
 // exactly the operations a float would, in the same order, so both give the
 // same bits. Where a tick would branch, the arithmetic takes both ways and
 // selects per lane.
+//
 // A Float2 fills a whole SSE register: lanes 2 and 3 repeat lanes 0 and 1,
 // which keeps every lane a real channel's value and spares the compiler the
 // packing of half registers.
