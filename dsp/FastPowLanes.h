@@ -62,14 +62,19 @@ struct ScalarLanes {
   static U64 LookUpExp(U64 i) { return kExpTable[i]; }
 };
 
-// The doubles fill a register; the floats, as many, fill half of one.
-struct Avx2Lanes {
-  static constexpr int32_t kLanes = 4;
-  using F32 = float __attribute__((vector_size(16)));
-  using U32 = uint32_t __attribute__((vector_size(16)));
-  using I32 = int32_t __attribute__((vector_size(16)));
-  using F64 = double __attribute__((vector_size(32)));
-  using U64 = uint64_t __attribute__((vector_size(32)));
+// kLanes of each type, in vectors: the doubles fill a register, the floats,
+// as many, half of one.
+template <int32_t kCount>
+struct VectorLanes {
+  static constexpr int32_t kLanes = kCount;
+  typedef float F32 __attribute__((vector_size(4 * kCount)));
+  typedef uint32_t U32 __attribute__((vector_size(4 * kCount)));
+  typedef int32_t I32 __attribute__((vector_size(4 * kCount)));
+  typedef double F64 __attribute__((vector_size(8 * kCount)));
+  typedef uint64_t U64 __attribute__((vector_size(8 * kCount)));
+};
+
+struct Avx2Lanes : VectorLanes<4> {
   [[gnu::target("avx2,fma")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm256_fmadd_pd(a, b, c); }
   [[gnu::target("avx2")]] static F64 Widen(I32 v) { return _mm256_cvtepi32_pd(__m128i(v)); }
   [[gnu::target("avx2")]] static F64 Widen(F32 v) { return _mm256_cvtps_pd(v); }
@@ -91,13 +96,7 @@ struct Avx2Lanes {
 // Tables of 16 doubles fit two registers, so a look-up is one permutation
 // of them; the table of 32, two and a blend. AVX-512F alone, which is all
 // the dispatch asks the processor for.
-struct Avx512Lanes {
-  static constexpr int32_t kLanes = 8;
-  using F32 = float __attribute__((vector_size(32)));
-  using U32 = uint32_t __attribute__((vector_size(32)));
-  using I32 = int32_t __attribute__((vector_size(32)));
-  using F64 = double __attribute__((vector_size(64)));
-  using U64 = uint64_t __attribute__((vector_size(64)));
+struct Avx512Lanes : VectorLanes<8> {
   [[gnu::target("avx512f")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm512_fmadd_pd(a, b, c); }
   // Masked conversions with every lane on, for the same reason as
   // Avx2Lanes' gathers.
