@@ -100,7 +100,9 @@ template <class L, bool kFused>
   return MulAdd<L, kFused>(y, r4, MulAdd<L, kFused>(p, r2, q));
 }
 
-// 2^x rounded to float. |x| stays below 135 here, which needs no range check.
+// 2^x rounded to float. With the exponent 0.9, |x| stays below 135, where
+// the library's range checks (overflow above 128, zero from -150 down)
+// change nothing, so there are none.
 template <class L, bool kFused>
 [[gnu::always_inline]] inline typename L::F32 Exp2(typename L::F64 x) {
   using F64 = typename L::F64;
