@@ -163,25 +163,6 @@ template <class L, bool kFused>
   if (i < n) Step<L, kFused>(base + i, out + i, n - i);
 }
 
-using BlockFn = void (*)(const float*, float*, int32_t);
-
-[[gnu::target("avx512f")]] void FusedAvx512(const float* b, float* o, int32_t n) {
-  Block<Avx512Lanes, true>(b, o, n);
-}
-[[gnu::target("avx2,fma")]] void FusedAvx2(const float* b, float* o, int32_t n) {
-  Block<Avx2Lanes, true>(b, o, n);
-}
-// Only reached if the library fuses on a processor without AVX2, which its
-// pick rules out; fma() from the library then keeps the results right.
-void FusedFallback(const float* b, float* o, int32_t n) { Block<ScalarLanes, true>(b, o, n); }
-[[gnu::target("avx512f")]] void PlainAvx512(const float* b, float* o, int32_t n) {
-  Block<Avx512Lanes, false>(b, o, n);
-}
-[[gnu::target("avx2")]] void PlainAvx2(const float* b, float* o, int32_t n) {
-  Block<Avx2Lanes, false>(b, o, n);
-}
-void PlainFallback(const float* b, float* o, int32_t n) { Block<ScalarLanes, false>(b, o, n); }
-
 // A lone call takes the special bases aside: a branch that the attack side
 // almost never takes costs less than blending.
 template <bool kFused>
@@ -191,6 +172,31 @@ template <bool kFused>
     return PowOfBits<ScalarLanes, kFused>(ix);
   return Pow<ScalarLanes, kFused>(x);
 }
+
+using BlockFn = void (*)(const float*, float*, int32_t);
+
+[[gnu::target("avx512f")]] void FusedAvx512(const float* b, float* o, int32_t n) {
+  Block<Avx512Lanes, true>(b, o, n);
+}
+[[gnu::target("avx2,fma")]] void FusedAvx2(const float* b, float* o, int32_t n) {
+  Block<Avx2Lanes, true>(b, o, n);
+}
+// Without AVX2 a float at a time. The fused form is only reached if the
+// library fuses on such a processor, which its pick rules out; fma() from
+// the library then keeps the results right.
+void FusedFallback(const float* b, float* o, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) o[i] = Lone<true>(b[i]);
+}
+[[gnu::target("avx512f")]] void PlainAvx512(const float* b, float* o, int32_t n) {
+  Block<Avx512Lanes, false>(b, o, n);
+}
+[[gnu::target("avx2")]] void PlainAvx2(const float* b, float* o, int32_t n) {
+  Block<Avx2Lanes, false>(b, o, n);
+}
+void PlainFallback(const float* b, float* o, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) o[i] = Lone<false>(b[i]);
+}
+
 [[gnu::target("fma")]] float FusedLone(float b) { return Lone<true>(b); }
 float PlainLone(float b) { return Lone<false>(b); }
 

@@ -47,7 +47,6 @@ struct LogEntry {
 };
 
 struct ScalarLanes {
-  static constexpr int32_t kLanes = 1;
   using F32 = float;
   using U32 = uint32_t;
   using I32 = int32_t;
@@ -74,22 +73,19 @@ struct VectorLanes {
   typedef uint64_t U64 __attribute__((vector_size(8 * kCount)));
 };
 
+// Its gathers are slower than loading the lanes one by one, on this
+// processor at least.
 struct Avx2Lanes : VectorLanes<4> {
   [[gnu::target("avx2,fma")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm256_fmadd_pd(a, b, c); }
   [[gnu::target("avx2")]] static F64 Widen(I32 v) { return _mm256_cvtepi32_pd(__m128i(v)); }
   [[gnu::target("avx2")]] static F64 Widen(F32 v) { return _mm256_cvtps_pd(v); }
   [[gnu::target("avx2")]] static F32 Narrow(F64 v) { return _mm256_cvtpd_ps(v); }
-  // Masked gathers with every lane on: the plain ones start from an undefined
-  // register, which the compiler takes for an uninitialised one.
-  [[gnu::target("avx2")]] static LogEntry<F64> LookUpLog(U32 i) {
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    return {_mm256_mask_i32gather_pd(_mm256_setzero_pd(), kInvC, __m128i(i), all, 8),
-            _mm256_mask_i32gather_pd(_mm256_setzero_pd(), kLogC, __m128i(i), all, 8)};
+  static LogEntry<F64> LookUpLog(U32 i) {
+    return {F64{kInvC[i[0]], kInvC[i[1]], kInvC[i[2]], kInvC[i[3]]},
+            F64{kLogC[i[0]], kLogC[i[1]], kLogC[i[2]], kLogC[i[3]]}};
   }
-  [[gnu::target("avx2")]] static U64 LookUpExp(U64 i) {
-    return U64(_mm256_mask_i64gather_epi64(_mm256_setzero_si256(),
-                                           reinterpret_cast<const long long*>(kExpTable),
-                                           __m256i(i), _mm256_set1_epi64x(-1), 8));
+  static U64 LookUpExp(U64 i) {
+    return U64{kExpTable[i[0]], kExpTable[i[1]], kExpTable[i[2]], kExpTable[i[3]]};
   }
 };
 
