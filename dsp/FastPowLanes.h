@@ -73,8 +73,8 @@ struct VectorLanes {
   typedef uint64_t U64 __attribute__((vector_size(8 * kCount)));
 };
 
-// Its gathers are slower than loading the lanes one by one, on this
-// processor at least.
+// The table entries are loaded lane by lane: AVX2's gathers took longer
+// than that on the AMD processor this was measured on.
 struct Avx2Lanes : VectorLanes<4> {
   [[gnu::target("avx2,fma")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm256_fmadd_pd(a, b, c); }
   [[gnu::target("avx2")]] static F64 Widen(I32 v) { return _mm256_cvtepi32_pd(__m128i(v)); }
