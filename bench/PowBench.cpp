@@ -13,74 +13,57 @@ namespace {
 // One channel of a 512-frame block.
 constexpr int kBlock = 512;
 
-// Bases as the attack side hands them: between a target gain, a little above
-// 1 at most, and 1, in no order a predictor could learn.
-std::vector<float> Bases() {
+// Bases as the attack side makes them, (1 - p) + c p: ramps of 37 steps
+// from 1 towards targets c spread over 0.05 to 1.02.
+std::vector<float> AttackBases() {
+  constexpr int kRamp = 37;
   std::vector<float> x(kBlock);
-  uint32_t seed = 12345;
-  for (float& v : x) {
-    seed = seed * 1664525u + 1013904223u;
-    v = static_cast<float>(seed >> 8) * 0x1p-24f * 1.05f;
+  for (int i = 0; i < kBlock; ++i) {
+    const float c = 0.05f + 0.0097f * static_cast<float>((i / kRamp * 61) % 101);
+    const float p = static_cast<float>(i % kRamp + 1) / kRamp;
+    x[i] = (1.0f - p) + c * p;
   }
   return x;
 }
 
-// The library's powf, one call a value, as the chain's loop makes them now.
-void BM_PowfLoop(benchmark::State& state) {
-  const std::vector<float> in = Bases();
+float Powf(float x) { return powf(x, 0.9f); }
+
+// A call a value, as a per-sample loop makes them.
+template <float (*Pow)(float)>
+void BM_Calls(benchmark::State& state) {
+  const std::vector<float> in = AttackBases();
   std::vector<float> out(kBlock);
   for (auto _ : state) {
-    for (int i = 0; i < kBlock; ++i) out[i] = powf(in[i], 0.9f);
+    for (int i = 0; i < kBlock; ++i) out[i] = Pow(in[i]);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_PowfLoop);
+BENCHMARK(BM_Calls<Powf>);
+BENCHMARK(BM_Calls<FastPow09>);
 
-// The lone call, as a per-sample tick makes it.
-void BM_FastPow09Loop(benchmark::State& state) {
-  const std::vector<float> in = Bases();
+// The block kernel, apart or in place (where the values drift towards 1,
+// which no path of the kernel depends on).
+void BM_Block(benchmark::State& state, bool inPlace) {
+  std::vector<float> in = AttackBases();
   std::vector<float> out(kBlock);
+  float* to = inPlace ? in.data() : out.data();
   for (auto _ : state) {
-    for (int i = 0; i < kBlock; ++i) out[i] = FastPow09(in[i]);
-    benchmark::DoNotOptimize(out.data());
+    FastPow09Block(in.data(), to, kBlock);
+    benchmark::DoNotOptimize(to);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_FastPow09Loop);
+BENCHMARK_CAPTURE(BM_Block, apart, false);
+BENCHMARK_CAPTURE(BM_Block, in_place, true);
 
-void BM_FastPow09Block(benchmark::State& state) {
-  const std::vector<float> in = Bases();
-  std::vector<float> out(kBlock);
-  for (auto _ : state) {
-    FastPow09Block(in.data(), out.data(), kBlock);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kBlock);
-}
-BENCHMARK(BM_FastPow09Block);
-
-// In place, as a block pass that overwrites its bases with the gains does;
-// the values drift towards 1, which no path of the kernel depends on.
-void BM_FastPow09BlockInPlace(benchmark::State& state) {
-  std::vector<float> x = Bases();
-  for (auto _ : state) {
-    FastPow09Block(x.data(), x.data(), kBlock);
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kBlock);
-}
-BENCHMARK(BM_FastPow09BlockInPlace);
-
-const RegisterRatio kLoopRatio("FastPow09 over powf, a call a value", "BM_FastPow09Loop",
-                               "BM_PowfLoop", true);
-const RegisterRatio kBlockRatio("FastPow09Block over powf, a block", "BM_FastPow09Block",
-                                "BM_PowfLoop", true);
+const RegisterRatio kCallRatio("FastPow09 over powf, a call a value", "BM_Calls<FastPow09>",
+                               "BM_Calls<Powf>", true);
+const RegisterRatio kBlockRatio("FastPow09Block over powf, a block", "BM_Block/apart",
+                                "BM_Calls<Powf>", true);
 const RegisterRatio kInPlaceRatio("FastPow09Block over powf, a block in place",
-                                  "BM_FastPow09BlockInPlace", "BM_PowfLoop", true);
+                                  "BM_Block/in_place", "BM_Calls<Powf>", true);
 
 }  // namespace

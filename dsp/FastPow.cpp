@@ -20,7 +20,9 @@ using namespace fast_pow_detail;
 // cubic. Written once over a lane type L, a single float or a vector of them,
 // so that the lone call and the block loop cannot differ.
 
-// Where the mantissa's top four bits start the log table's subintervals.
+// The log table's 16 subintervals split [0x1.66p-1, 0x1.66p+0) by the top
+// four mantissa bits of ix - kLogTableStart; a power of 2 takes every base
+// there.
 constexpr uint32_t kLogTableStart = 0x3f330000;
 // log1p(r) / ln 2, in the library's pipelined order below.
 constexpr double kLog[5] = {0x1.27616c9496e0bp-2, -0x1.71969a075c67ap-2, 0x1.ec70a6ca7baddp-2,
@@ -37,15 +39,6 @@ constexpr uint32_t kQuietBit = 0x00400000;
 constexpr uint32_t kDefaultNaN = 0xffc00000;  // what 0 / 0 gives on x86
 constexpr uint32_t kInfinity = 0x7f800000;
 constexpr uint32_t kOne = 0x3f800000;
-
-template <class To, class From>
-[[gnu::always_inline]] inline To Convert(From v) {
-  if constexpr (std::is_arithmetic_v<From>) {
-    return static_cast<To>(v);
-  } else {
-    return __builtin_convertvector(v, To);
-  }
-}
 
 // All ones in each lane where c holds.
 template <class U, class Condition>
@@ -94,8 +87,8 @@ template <class L, bool kFused>
   const typename L::U32 offset = ix - kLogTableStart;
   const typename L::U32 top = offset & 0xff800000u;
   const LogEntry<F64> c = L::LookUpLog((offset >> 19) & 15u);
-  const F64 k = Convert<F64>(__builtin_bit_cast(I32, top) >> 23);
-  const F64 z = Convert<F64>(__builtin_bit_cast(F32, ix - top));
+  const F64 k = L::Widen(__builtin_bit_cast(I32, top) >> 23);
+  const F64 z = L::Widen(__builtin_bit_cast(F32, ix - top));
 
   const F64 r = MulAdd<L, kFused>(z, c.invc, -1.0);
   const F64 y0 = c.logc + k;
@@ -107,7 +100,9 @@ template <class L, bool kFused>
   return MulAdd<L, kFused>(y, r4, MulAdd<L, kFused>(p, r2, q));
 }
 
-// 2^x rounded to float. |x| stays below 135 here, which needs no range check.
+// 2^x rounded to float. With the exponent 0.9, |x| stays below 135, where
+// the library's range checks (overflow above 128, zero from -150 down)
+// change nothing, so there are none.
 template <class L, bool kFused>
 [[gnu::always_inline]] inline typename L::F32 Exp2(typename L::F64 x) {
   using F64 = typename L::F64;
@@ -119,7 +114,7 @@ template <class L, bool kFused>
   const F64 z = MulAdd<L, kFused>(kExp[0], r, kExp[1]);
   const F64 r2 = r * r;
   const F64 y = MulAdd<L, kFused>(z, r2, MulAdd<L, kFused>(kExp[2], r, 1.0));
-  return Convert<typename L::F32>(y * s);
+  return L::Narrow(y * s);
 }
 
 // The power of a positive normal base, given as its bits.
@@ -151,46 +146,22 @@ template <class L, bool kFused>
   return __builtin_bit_cast(typename L::F32, Select(normal | subnormal, power, special));
 }
 
+// count bases, at most a vector's, through the lanes; the lanes left over
+// take zeros.
+template <class L, bool kFused>
+[[gnu::always_inline]] inline void Step(const float* base, float* out, int32_t count) {
+  typename L::F32 x{};
+  std::memcpy(&x, base, sizeof(float) * count);
+  const typename L::F32 y = Pow<L, kFused>(x);
+  std::memcpy(out, &y, sizeof(float) * count);
+}
+
 template <class L, bool kFused>
 [[gnu::always_inline]] inline void Block(const float* base, float* out, int32_t n) {
-  using F32 = typename L::F32;
-  constexpr int32_t kLanes = sizeof(F32) / sizeof(float);
   int32_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    F32 x;
-    std::memcpy(&x, base + i, sizeof x);
-    const F32 y = Pow<L, kFused>(x);
-    std::memcpy(out + i, &y, sizeof y);
-  }
-  if (i < n) {
-    // The last few through the same lanes, padded with zeros.
-    float padded[kLanes] = {};
-    std::memcpy(padded, base + i, sizeof(float) * (n - i));
-    F32 x;
-    std::memcpy(&x, padded, sizeof x);
-    const F32 y = Pow<L, kFused>(x);
-    std::memcpy(out + i, &y, sizeof(float) * (n - i));
-  }
+  for (; i + L::kLanes <= n; i += L::kLanes) Step<L, kFused>(base + i, out + i, L::kLanes);
+  if (i < n) Step<L, kFused>(base + i, out + i, n - i);
 }
-
-using BlockFn = void (*)(const float*, float*, int32_t);
-
-[[gnu::target("avx512f")]] void FusedAvx512(const float* b, float* o, int32_t n) {
-  Block<Avx512Lanes, true>(b, o, n);
-}
-[[gnu::target("avx2,fma")]] void FusedAvx2(const float* b, float* o, int32_t n) {
-  Block<Avx2Lanes, true>(b, o, n);
-}
-// Only reached if the library fuses on a processor without AVX2, which its
-// pick rules out; fma() from the library then keeps the results right.
-void FusedFallback(const float* b, float* o, int32_t n) { Block<ScalarLanes, true>(b, o, n); }
-[[gnu::target("avx512f")]] void PlainAvx512(const float* b, float* o, int32_t n) {
-  Block<Avx512Lanes, false>(b, o, n);
-}
-[[gnu::target("avx2")]] void PlainAvx2(const float* b, float* o, int32_t n) {
-  Block<Avx2Lanes, false>(b, o, n);
-}
-void PlainFallback(const float* b, float* o, int32_t n) { Block<ScalarLanes, false>(b, o, n); }
 
 // A lone call takes the special bases aside: a branch that the attack side
 // almost never takes costs less than blending.
@@ -201,6 +172,31 @@ template <bool kFused>
     return PowOfBits<ScalarLanes, kFused>(ix);
   return Pow<ScalarLanes, kFused>(x);
 }
+
+using BlockFn = void (*)(const float*, float*, int32_t);
+
+[[gnu::target("avx512f")]] void FusedAvx512(const float* b, float* o, int32_t n) {
+  Block<Avx512Lanes, true>(b, o, n);
+}
+[[gnu::target("avx2,fma")]] void FusedAvx2(const float* b, float* o, int32_t n) {
+  Block<Avx2Lanes, true>(b, o, n);
+}
+// Without AVX2 a float at a time. The fused form is only reached if the
+// library fuses on such a processor, which its pick rules out; fma() from
+// the library then keeps the results right.
+void FusedFallback(const float* b, float* o, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) o[i] = Lone<true>(b[i]);
+}
+[[gnu::target("avx512f")]] void PlainAvx512(const float* b, float* o, int32_t n) {
+  Block<Avx512Lanes, false>(b, o, n);
+}
+[[gnu::target("avx2")]] void PlainAvx2(const float* b, float* o, int32_t n) {
+  Block<Avx2Lanes, false>(b, o, n);
+}
+void PlainFallback(const float* b, float* o, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) o[i] = Lone<false>(b[i]);
+}
+
 [[gnu::target("fma")]] float FusedLone(float b) { return Lone<true>(b); }
 float PlainLone(float b) { return Lone<false>(b); }
 

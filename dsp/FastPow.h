@@ -15,7 +15,7 @@
 // differ, so this function follows the library's pick whatever made it.
 //
 // Pure: safe on any thread; no allocation, lock or system call, and the
-// only memory it reads is two constant tables of 512 bytes in all.
+// only memory it reads is constant tables of 512 bytes in all.
 float FastPow09(float base);
 
 // out[i] = FastPow09(base[i]) for i < n, as one vector loop for the widest

@@ -6,8 +6,9 @@
 
 // The C library's powf tables, and the lane types FastPow's arithmetic runs
 // on: one float at a time, four (AVX2) or eight (AVX-512). Each gives the
-// types of its lanes, a fused multiply-add and the table look-ups; the
-// arithmetic itself is written once, over any of them, in FastPow.cpp.
+// types of its lanes, a fused multiply-add, the conversions between float
+// and double and the table look-ups; the arithmetic itself is written once,
+// over any of them, in FastPow.cpp.
 
 namespace fast_pow_detail {
 
@@ -53,43 +54,54 @@ struct ScalarLanes {
   using U64 = uint64_t;
   // A single instruction where the caller is built for FMA, else a call.
   static F64 Fma(F64 a, F64 b, F64 c) { return __builtin_fma(a, b, c); }
+  static F64 Widen(I32 v) { return v; }
+  static F64 Widen(F32 v) { return v; }
+  static F32 Narrow(F64 v) { return static_cast<F32>(v); }
   static LogEntry<F64> LookUpLog(U32 i) { return {kInvC[i], kLogC[i]}; }
   static U64 LookUpExp(U64 i) { return kExpTable[i]; }
 };
 
-// The doubles fill a register; the floats, as many, fill half of one.
-struct Avx2Lanes {
-  using F32 = float __attribute__((vector_size(16)));
-  using U32 = uint32_t __attribute__((vector_size(16)));
-  using I32 = int32_t __attribute__((vector_size(16)));
-  using F64 = double __attribute__((vector_size(32)));
-  using U64 = uint64_t __attribute__((vector_size(32)));
+// kLanes of each type, in vectors: the doubles fill a register, the floats,
+// as many, half of one.
+template <int32_t kCount>
+struct VectorLanes {
+  static constexpr int32_t kLanes = kCount;
+  typedef float F32 __attribute__((vector_size(4 * kCount)));
+  typedef uint32_t U32 __attribute__((vector_size(4 * kCount)));
+  typedef int32_t I32 __attribute__((vector_size(4 * kCount)));
+  typedef double F64 __attribute__((vector_size(8 * kCount)));
+  typedef uint64_t U64 __attribute__((vector_size(8 * kCount)));
+};
+
+// The table entries are loaded lane by lane: AVX2's gathers took longer
+// than that on the AMD processor this was measured on.
+struct Avx2Lanes : VectorLanes<4> {
   [[gnu::target("avx2,fma")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm256_fmadd_pd(a, b, c); }
-  // The masked gathers, with every lane on: the plain ones start from an
-  // undefined register, which the compiler takes for an uninitialised one.
-  [[gnu::target("avx2")]] static LogEntry<F64> LookUpLog(U32 i) {
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    return {_mm256_mask_i32gather_pd(_mm256_setzero_pd(), kInvC, __m128i(i), all, 8),
-            _mm256_mask_i32gather_pd(_mm256_setzero_pd(), kLogC, __m128i(i), all, 8)};
+  [[gnu::target("avx2")]] static F64 Widen(I32 v) { return _mm256_cvtepi32_pd(__m128i(v)); }
+  [[gnu::target("avx2")]] static F64 Widen(F32 v) { return _mm256_cvtps_pd(v); }
+  [[gnu::target("avx2")]] static F32 Narrow(F64 v) { return _mm256_cvtpd_ps(v); }
+  static LogEntry<F64> LookUpLog(U32 i) {
+    return {F64{kInvC[i[0]], kInvC[i[1]], kInvC[i[2]], kInvC[i[3]]},
+            F64{kLogC[i[0]], kLogC[i[1]], kLogC[i[2]], kLogC[i[3]]}};
   }
-  [[gnu::target("avx2")]] static U64 LookUpExp(U64 i) {
-    return U64(_mm256_mask_i64gather_epi64(_mm256_setzero_si256(),
-                                           reinterpret_cast<const long long*>(kExpTable),
-                                           __m256i(i), _mm256_set1_epi64x(-1), 8));
+  static U64 LookUpExp(U64 i) {
+    return U64{kExpTable[i[0]], kExpTable[i[1]], kExpTable[i[2]], kExpTable[i[3]]};
   }
 };
 
 // Tables of 16 doubles fit two registers, so a look-up is one permutation
-// of them; the table of 32, two and a blend.
-struct Avx512Lanes {
-  using F32 = float __attribute__((vector_size(32)));
-  using U32 = uint32_t __attribute__((vector_size(32)));
-  using I32 = int32_t __attribute__((vector_size(32)));
-  using F64 = double __attribute__((vector_size(64)));
-  using U64 = uint64_t __attribute__((vector_size(64)));
+// of them; the table of 32, two and a blend. AVX-512F alone, which is all
+// the dispatch asks the processor for.
+struct Avx512Lanes : VectorLanes<8> {
   [[gnu::target("avx512f")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm512_fmadd_pd(a, b, c); }
+  // Masked conversions with every lane on, for the same reason as
+  // Avx2Lanes' gathers.
+  static constexpr __mmask8 kAll = 0xff;
+  [[gnu::target("avx512f")]] static F64 Widen(I32 v) { return _mm512_maskz_cvtepi32_pd(kAll, __m256i(v)); }
+  [[gnu::target("avx512f")]] static F64 Widen(F32 v) { return _mm512_maskz_cvtps_pd(kAll, v); }
+  [[gnu::target("avx512f")]] static F32 Narrow(F64 v) { return _mm512_maskz_cvtpd_ps(kAll, v); }
   [[gnu::target("avx512f")]] static LogEntry<F64> LookUpLog(U32 i) {
-    const __m512i wide = __m512i(__builtin_convertvector(i, U64));
+    const __m512i wide = _mm512_maskz_cvtepu32_epi64(kAll, __m256i(i));
     return {_mm512_permutex2var_pd(_mm512_load_pd(kInvC), wide, _mm512_load_pd(kInvC + 8)),
             _mm512_permutex2var_pd(_mm512_load_pd(kLogC), wide, _mm512_load_pd(kLogC + 8))};
   }

@@ -139,7 +139,8 @@ TEST(FastPowTest, BlocksOfAnyLengthApartAndInPlace) {
 // BRIVANE_EXPECT_POWF=plain, and then the plain build must be the one
 // followed even though the processor could fuse.
 TEST(FastPowTest, FollowsTheLibrarysPick) {
-  const char* expected = std::getenv("BRIVANE_EXPECT_POWF");
+  // Read before any thread of the test starts.
+  const char* expected = std::getenv("BRIVANE_EXPECT_POWF");  // NOLINT(concurrency-mt-unsafe)
   if (expected != nullptr && std::strcmp(expected, "plain") == 0) {
     EXPECT_FALSE(FastPow09Fuses());
   } else {
