@@ -1,3 +1,4 @@
+#include "ChainSignal.h"
 #include "Processor.h"
 #include "Ratios.h"
 #include "ReferenceSmoothing.h"
@@ -10,7 +11,9 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
+using chain_signal::Compressing;
+using chain_signal::kRate;
+using chain_signal::Programme;
 
 void BM_GainTablePlainLoop(benchmark::State& state) {
   Comp2Processor stage;
@@ -37,34 +40,6 @@ BENCHMARK(BM_GainTableBuild)->Unit(benchmark::kMicrosecond);
 
 const RegisterRatio kBuildRatio("table build, speed-up over the plain loop",
                                 "BM_GainTableBuild", "BM_GainTablePlainLoop", true);
-
-void Compressing(Processor& chain) {
-  for (int32_t c = 0; c < chain.channelCount; ++c) {
-    MonoProcessor& ch = chain.channels[c];
-    ch.comp1.threshold = 0.1f;   // -20 dB
-    ch.comp1.ratio = 4.0f;
-    ch.comp1.attackSamples = 882.0f;
-    ch.comp1.releaseSamples = 4410.0f;
-    ch.comp2.threshold = 0.5011872f;  // -6 dB
-    ch.comp2.ratio = 3.0f;
-    ch.comp2.attackSamples = 441.0f;
-    ch.comp2.releaseSamples = 88200.0f;
-    ch.comp2.rebuildPending.store(true, std::memory_order_release);
-  }
-}
-
-// Sines with bursts of noise: both stages spend most of the time attacking.
-std::vector<float> Programme(int frames, float level) {
-  std::vector<float> x(frames);
-  uint32_t seed = 1;
-  for (int i = 0; i < frames; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const float noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-    const float burst = (i / 2205) % 4 == 0 ? 1.5f : 0.2f;
-    x[i] = level * (0.7f * std::sin(0.0627f * i) + 0.25f * std::sin(0.0091f * i) + burst * noise);
-  }
-  return x;
-}
 
 // Runs both channels over the same block, as the plug-in does.
 void ProcessStereo(Processor& chain, const std::vector<float>& in, std::vector<float>& out) {

@@ -25,42 +25,6 @@ Comp2Processor::Comp2Processor()
     : gainBuffer(new float[2000]()),
       scratch(new float[2000 + 350 - 1]()) {}
 
-PendingGain Comp2Processor::Advance(float s) {
-  if (rebuildCountdown == 0 &&
-      rebuildPending.load(std::memory_order_relaxed) &&
-      rebuildPending.exchange(false, std::memory_order_acquire)) {
-    rebuildCountdown = rebuildInterval;
-    MakeGainBuffer();
-  }
-  if (rebuildCountdown > 0) --rebuildCountdown;
-
-  envelope = FollowPeak(envelope, envelopeRelease, s);
-  const float a = smoothingCoefficient;
-  smoothedEnvelope1 = smoothedEnvelope1 * (1.0f - a) + envelope * a;
-  smoothedEnvelope2 = (1.0f - a) * smoothedEnvelope2 + smoothedEnvelope1 * a;
-  const float L = smoothedEnvelope2;
-
-  const float T = threshold.load(std::memory_order_relaxed);
-  const float A = attackSamples.load(std::memory_order_relaxed);
-  const float S = releaseSamples.load(std::memory_order_relaxed);
-  RampState ramp{holdCounter, rampPosition, attackCounter, releaseCounter};
-  const float holdAfter =
-      StepHold(ramp, L > T, static_cast<float>(holdSamples), A, S);
-
-  float c = 0.0f;
-  if (L != 0.0f) {
-    const float pos = static_cast<float>(gainBufferSize) * L;
-    // L is never negative, so truncation is the floor.
-    const int32_t i = static_cast<int32_t>(pos);
-    const float f = pos - static_cast<float>(i);
-    const float y = i < gainBufferSize - 1
-                        ? (1.0f - f) * gainBuffer[i] + gainBuffer[i + 1] * f
-                        : gainBuffer[gainBufferSize - 1];
-    c = y / L;
-  }
-  return StepRamp(ramp, holdAfter, c, A, S, 1.0f);
-}
-
 void Comp2Processor::MakeGainBuffer() {
   const float N = static_cast<float>(gainBufferSize);
   const float T = threshold.load(std::memory_order_relaxed);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,14 +11,14 @@
 // It repeats the library's single-precision steps in the library's order:
 // tanh from t = expm1(-2|x|) below 1 and from t = expm1(2|x|) from 1 on,
 // expm1 by reduction to r = y - k ln2 and a rational correction. The
-// library's branches become a row of constants chosen by k and the range, so
+// library's branches become constants computed from k and the range, so
 // there is nothing to mispredict when audio wanders between the ranges, and
 // a loop over samples vectorises. A single call is not quicker than the
 // library's: the chain of dependent roundings that the result hangs on is the
 // same length, and none of it may be shortened.
 //
-// Pure and stateless: safe on any thread; no call and no system call, and
-// the only memory it reads is a constant table of 768 bytes.
+// Pure and stateless: safe on any thread; no call, no system call and no
+// memory read.
 
 namespace fast_tanh_detail {
 
@@ -67,21 +66,17 @@ struct Ending {
   float lead, tail, two, yWeight, constant, offset;
 };
 
-// Row j (3 to 27) serves inputs from 1 on, row 28 + j (j = 0 to 3) inputs
-// below 1.
-constexpr std::array<Ending, 32> MakeEndings() {
-  std::array<Ending, 32> rows{};
-  for (uint32_t row = 0; row < 32; ++row) {
-    const bool below1 = row >= 28;
-    const uint32_t j = below1 ? row - 28 : row;
-    const float two = TwoToThe(1u + (below1 ? j : 0u - j));
-    rows[row] = below1 ? Ending{j >= 2 ? 1.0f : 0.0f, j >= 2 ? TwoToThe(j) : (j == 1 ? 1.0f : 0.0f),
-                                two, 1.0f, 0.0f, 0.0f}
-                       : Ending{1.0f - TwoToThe(0u - j), 0.0f, two, 0.0f, two, 1.0f};
-  }
-  return rows;
+// The ending for k = j from 1 on (j is then 3 to 27) and for k = -j below 1
+// (j 0 to 3), computed rather than looked up, so that a vector loop needs no
+// gather: every field is a power of two, 1 - 2^-j (rounded as the library's
+// constant is) or 0 and 1, picked per lane by the range and j.
+inline Ending EndingFor(uint32_t j, bool below1) {
+  const float two = Pick(below1, TwoToThe(1u + j), TwoToThe(1u - j));
+  const float leadBelow1 = Pick(j >= 2u, 1.0f, 0.0f);
+  const float tailBelow1 = Pick(j >= 2u, TwoToThe(j), Pick(j == 1u, 1.0f, 0.0f));
+  return {Pick(below1, leadBelow1, 1.0f - TwoToThe(0u - j)), Pick(below1, tailBelow1, 0.0f),
+          two, Pick(below1, 1.0f, 0.0f), Pick(below1, 0.0f, two), Pick(below1, 0.0f, 1.0f)};
 }
-inline constexpr std::array<Ending, 32> kEndings = MakeEndings();
 
 struct Reduced {
   float r;  // y - k ln2, rounded
@@ -119,7 +114,7 @@ inline Reduced Reduce(float y, float kf) {
 //   two integers (13 magnitudes); the neighbouring reduction gives the same
 //   tanh there.
 // - From j = 23 on the library forms expm1 as (r - (e + 2^-j) + 1) 2^j; the
-//   form in the table can differ from it in the last place of t, but
+//   form here can differ from it in the last place of t, but
 //   2 / (t + 2) is then below 2^-21 and the difference never reaches the
 //   rounded result.
 // Inputs below 2^-26, zeros and subnormals included, come out as x from the
@@ -136,8 +131,8 @@ inline float FastTanh(float x) {
   const float kf = std::copysign(rounded - kRoundToInteger, signOfY);
   const Reduced d = Reduce(std::copysign(2.0f * b, signOfY), kf);
 
-  // The mask keeps a NaN's meaningless j inside the table.
-  const Ending& end = kEndings[(j + (Mask(below1) & 28u)) & 31u];
+  // A NaN's j means nothing; its result is NaN whatever the ending.
+  const Ending end = EndingFor(j, below1);
   const float y = (end.lead - (d.e - d.r)) - end.tail;
   const float z = end.offset - (y * end.yWeight + end.constant) / (y + end.two);
   return std::copysign(z, x);

@@ -13,8 +13,9 @@ public:
 
   // Runs n frames of every channel, in[c] into out[c] (which may be the same
   // buffer). The results are those of each channel's tick over its samples in
-  // order, bit for bit; the independent work of the two channels and of
-  // successive samples is arranged side by side so that it overlaps.
+  // order, bit for bit: the two channels run side by side in the lanes of one
+  // vector through the stages' own arithmetic, and what depends on a tick's
+  // own values only (the powers, the saturation) runs as vector passes.
   void ProcessBlock(const float* const* in, float* const* out, int32_t n);
 
   int32_t channelCount = 2;

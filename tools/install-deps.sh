@@ -5,7 +5,8 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
             dpf-source libcairo2-dev libpng-dev libfreetype-dev libx11-dev libxtst-dev fonts-roboto-unhinted)
-test_pkgs=(xvfb x11-apps xauth ardour libsndfile1-dev python3)
+test_pkgs=(xvfb x11-apps xauth ardour libsndfile1-dev python3
+           liblilv-dev lsp-plugins-lv2 ardour-lv2-plugins)
 run_pkgs=(ardour python3)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 

@@ -136,6 +136,54 @@ TEST(ChainTest, BlockProcessingEqualsTicks) {
   }
 }
 
+// Raises that wait for a countdown are built on the tick on which it runs out,
+// which a block reaches in the middle of a chunk, and at low rates a chunk
+// holds several rebuild intervals. Each raise comes with a new threshold and
+// ratio, so that a rebuild on the wrong tick changes the output.
+TEST(ChainTest, RebuildsWithinABlockLandOnTicksTick) {
+  struct Row { float rate; int block; const char* why; };
+  const Row rows[] = {{44100.0f, 100, "raises during the countdown, built mid-chunk"},
+                      {44100.0f, 512, "the plug-in's block, its chunks of 64"},
+                      {1200.0f, 64, "an interval of 60 ticks, shorter than a chunk"}};
+  const std::vector<float> x = Programme(12000);
+  for (const Row& r : rows) {
+    Processor ticked(r.rate);
+    Processor blocked(r.rate);
+    for (Processor* p : {&ticked, &blocked}) {
+      Compressing(p->channels[0]);
+      Compressing(p->channels[1]);
+    }
+    auto raise = [&](Processor& p, int block) {
+      for (int c = 0; c < 2; ++c) {
+        if ((block + c) % 3 == 0) continue;
+        Comp2Processor& stage = p.channels[c].comp2;
+        stage.threshold = 0.2f + 0.05f * static_cast<float>((block + c) % 7);
+        stage.ratio = 1.3f + 0.5f * static_cast<float>(block % 5);
+        stage.rebuildPending.store(true, std::memory_order_release);
+      }
+    };
+    std::vector<float> expected0(x.size()), expected1(x.size());
+    std::vector<float> actual0(x.size()), actual1(x.size());
+    for (size_t i = 0; i < x.size(); i += r.block) {
+      const int block = static_cast<int>(i) / r.block;
+      const int n = static_cast<int>(std::min<size_t>(r.block, x.size() - i));
+      raise(ticked, block);
+      for (int k = 0; k < n; ++k) {
+        expected0[i + k] = ticked.channels[0].tick(x[i + k]);
+        expected1[i + k] = ticked.channels[1].tick(-x[i + k]);
+      }
+      raise(blocked, block);
+      std::vector<float> negated(n);
+      for (int k = 0; k < n; ++k) negated[k] = -x[i + k];
+      const float* in[2] = {x.data() + i, negated.data()};
+      float* out[2] = {actual0.data() + i, actual1.data() + i};
+      blocked.ProcessBlock(in, out, n);
+    }
+    ASSERT_EQ(actual0, expected0) << r.why;
+    ASSERT_EQ(actual1, expected1) << r.why;
+  }
+}
+
 uint64_t Fingerprint(const std::vector<float>& samples) {
   uint64_t hash = 1469598103934665603ull;
   for (float s : samples) {
