@@ -212,10 +212,49 @@ bool LibmFuses() {
   return __builtin_bit_cast(uint32_t, libmPowf(kProbe, 0.9f)) == kProbeFused;
 }
 
+// The library's own powf, for a C library whose powf is not one of the two
+// builds replicated here.
+float LibmLone(float b) { return powf(b, 0.9f); }
+void LibmBlock(const float* b, float* o, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) o[i] = powf(b[i], 0.9f);
+}
+
+// Whether the replica agrees with the library on bases spread over what the
+// attack side hands it, beyond, and both probes: a library of another
+// version could round differently, and then the library itself is used.
+bool AgreesWithLibm(BlockFn block, float (*lone)(float)) {
+  constexpr int32_t kCount = 1024;
+  float bases[kCount];
+  for (int32_t i = 0; i < kCount; ++i)
+    bases[i] = static_cast<float>(i) * (2.0f / static_cast<float>(kCount)) + 1.0e-3f * static_cast<float>(i % 7);
+  bases[0] = kProbe;
+  bases[1] = 0x1.eccbf8p+37f;
+  float out[kCount];
+  block(bases, out, kCount);
+  float (*volatile libmPowf)(float, float) = powf;
+  for (int32_t i = 0; i < kCount; ++i) {
+    const uint32_t want = __builtin_bit_cast(uint32_t, libmPowf(bases[i], 0.9f));
+    if (__builtin_bit_cast(uint32_t, out[i]) != want || __builtin_bit_cast(uint32_t, lone(bases[i])) != want)
+      return false;
+  }
+  return true;
+}
+
+struct Kernels {
+  BlockFn block;
+  float (*lone)(float);
+};
+
+Kernels Pick(bool fuses) {
+  const Kernels replica = fuses ? Kernels{PickForCpu(FusedAvx512, FusedAvx2, FusedFallback), FusedLone}
+                                : Kernels{PickForCpu(PlainAvx512, PlainAvx2, PlainFallback), PlainLone};
+  return AgreesWithLibm(replica.block, replica.lone) ? replica : Kernels{LibmBlock, LibmLone};
+}
+
 const bool kFuses = LibmFuses();
-const BlockFn kBlock = kFuses ? PickForCpu(FusedAvx512, FusedAvx2, FusedFallback)
-                              : PickForCpu(PlainAvx512, PlainAvx2, PlainFallback);
-float (*const kLone)(float) = kFuses ? FusedLone : PlainLone;
+const Kernels kKernels = Pick(kFuses);
+const BlockFn kBlock = kKernels.block;
+float (*const kLone)(float) = kKernels.lone;
 
 }  // namespace
 
@@ -224,3 +263,5 @@ float FastPow09(float base) { return kLone(base); }
 void FastPow09Block(const float* base, float* out, int32_t n) { kBlock(base, out, n); }
 
 bool FastPow09Fuses() { return kFuses; }
+
+bool FastPow09Replicates() { return kBlock != LibmBlock; }

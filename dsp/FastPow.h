@@ -12,7 +12,9 @@
 // they are not switched off by a tunable, and a plain one. They differ in
 // the last place for some bases. Which one is in use is learnt once, when
 // this library loads, by asking powf itself about a base where the two
-// differ, so this function follows the library's pick whatever made it.
+// differ, so this function follows the library's pick whatever made it. A
+// library whose powf is neither build (checked on a spread of bases when
+// this library loads) is called itself instead.
 //
 // Pure: safe on any thread; no allocation, lock or system call, and the
 // only memory it reads is constant tables of 512 bytes in all.
@@ -25,3 +27,5 @@ void FastPow09Block(const float* base, float* out, int32_t n);
 
 // Whether the fused form of the library's powf is the one followed.
 bool FastPow09Fuses();
+// Whether the replica is in use, rather than the library's powf itself.
+bool FastPow09Replicates();

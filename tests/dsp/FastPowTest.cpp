@@ -147,6 +147,9 @@ TEST(FastPowTest, FollowsTheLibrarysPick) {
     __builtin_cpu_init();
     EXPECT_EQ(FastPow09Fuses(), __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2"));
   }
+  // This machine's C library carries both replicated builds, so the replica,
+  // not the library's own powf, is what the other tests check.
+  EXPECT_TRUE(FastPow09Replicates());
 }
 
 }  // namespace
