@@ -99,8 +99,8 @@ TEST(FactoryThreads, InstancesBuiltAtOnceAreIndependent) {
 // every idle call and meter message counted.
 class IdlePlug : public RecordingPlug {
 public:
-  // Called on several threads at once here: the recording override, which
-  // one thread at a time may use, is passed by.
+  // Called on several threads at once here: nothing is recorded, so the
+  // recording override is passed over on purpose.
   void OnParamChange(int paramIdx) override {
     Brivane::OnParamChange(paramIdx);  // NOLINT(bugprone-parent-virtual-call)
   }
