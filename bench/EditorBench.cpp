@@ -33,8 +33,9 @@ public:
     mPath = mkdtemp(tmpl.data());
     fs::create_directories(mPath / "Music" / "Brivane");
     fs::create_directory_symlink(BRIVANE_RESOURCE_DIR, mPath / "Music" / "Brivane" / "Resources");
-    setenv("HOME", mPath.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    // Set before the first editor opens, while only the benchmark thread runs.
+    setenv("HOME", mPath.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+    unsetenv("XDG_CONFIG_HOME");       // NOLINT(concurrency-mt-unsafe)
   }
   ~ArtworkHome() {
     std::error_code ec;

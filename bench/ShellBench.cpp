@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,7 @@ void Compressing(Brivane& plug) {
 
 // Stereo programme of sines and noise, loud enough to keep both stages busy.
 std::vector<std::vector<float>> Programme() {
-  std::vector<std::vector<float>> x(2, std::vector<float>(kFrames * kBlocks));
+  std::vector<std::vector<float>> x(2, std::vector<float>(static_cast<size_t>(kFrames) * kBlocks));
   uint32_t seed = 1;
   for (int i = 0; i < kFrames * kBlocks; ++i) {
     seed = seed * 1664525u + 1013904223u;
@@ -64,7 +65,8 @@ public:
   void Blocks() {
     float* outs[2] = {outL.data(), outR.data()};
     for (int b = 0; b < kBlocks; ++b) {
-      const float* ins[2] = {in[0].data() + b * kFrames, in[1].data() + b * kFrames};
+      const ptrdiff_t offset = static_cast<ptrdiff_t>(b) * kFrames;
+      const float* ins[2] = {in[0].data() + offset, in[1].data() + offset};
       plug.processor->ProcessBlock(ins, outs, kFrames);
       benchmark::DoNotOptimize(outL.data());
       benchmark::DoNotOptimize(outR.data());
@@ -98,7 +100,7 @@ public:
   }
   void Blocks() {
     for (int b = 0; b < kBlocks; ++b) {
-      for (int c = 0; c < 2; ++c) buses.inPtrs[c] = in[c].data() + b * kFrames;
+      for (int c = 0; c < 2; ++c) buses.inPtrs[c] = in[c].data() + static_cast<ptrdiff_t>(b) * kFrames;
       host.Process(buses, kFrames, automated ? &changes[b % 2] : nullptr);
       benchmark::DoNotOptimize(buses.out[0].data());
       benchmark::DoNotOptimize(buses.out[1].data());

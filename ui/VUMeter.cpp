@@ -23,7 +23,7 @@ constexpr float kLevelBound = 1.0e6f;
 
 }  // namespace
 
-VUMeter::VUMeter(const IRECT& bounds, IBitmap bitmap)
+VUMeter::VUMeter(const IRECT& bounds, const IBitmap& bitmap)
     : IControl(bounds, kNoParameter, nullptr), bitmap(bitmap) {}
 
 void VUMeter::OnMsgFromDelegate(int msgTag, int dataSize, const void* pData) {

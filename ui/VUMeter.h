@@ -9,7 +9,7 @@
 class VUMeter : public iplug::igraphics::IControl {
 public:
   VUMeter(const iplug::igraphics::IRECT& bounds,
-          iplug::igraphics::IBitmap bitmap);
+          const iplug::igraphics::IBitmap& bitmap);
   ~VUMeter() override = default;
 
   // Message tag 0 with at least 16 bytes: the float at byte 12 becomes the

@@ -16,8 +16,8 @@ constexpr double kFrameOffset = 2.0;
 
 }  // namespace
 
-ViewButtonsControl::ViewButtonsControl(const IRECT& bounds, IBitmap bitmap,
-                                       int paramIdx)
+ViewButtonsControl::ViewButtonsControl(const IRECT& bounds,
+                                       const IBitmap& bitmap, int paramIdx)
     : IControl(bounds, paramIdx, nullptr), bitmap(bitmap) {}
 
 void ViewButtonsControl::OnMouseDown(float x, float, const IMouseMod&) {

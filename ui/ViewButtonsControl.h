@@ -9,7 +9,7 @@
 class ViewButtonsControl : public iplug::igraphics::IControl {
 public:
   ViewButtonsControl(const iplug::igraphics::IRECT& bounds,
-                     iplug::igraphics::IBitmap bitmap, int paramIdx);
+                     const iplug::igraphics::IBitmap& bitmap, int paramIdx);
   ~ViewButtonsControl() override = default;
 
   void OnMouseDown(float x, float y,

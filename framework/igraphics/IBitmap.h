@@ -5,7 +5,8 @@
 #include <new>
 #include <string>
 
-typedef struct _cairo_surface cairo_surface_t;
+// cairo's own tag, declared here so that users of a bitmap need not include cairo.
+typedef struct _cairo_surface cairo_surface_t;  // NOLINT(bugprone-reserved-identifier)
 
 namespace iplug::igraphics {
 
@@ -62,6 +63,7 @@ private:
 };
 
 inline IBitmap& IBitmap::operator=(const IBitmap& other) {
+  if (this == &other) return *this;
   mAPIBitmap = other.mAPIBitmap;
   mW = other.mW;
   mH = other.mH;

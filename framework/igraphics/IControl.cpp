@@ -57,6 +57,9 @@ void IControl::SetDirty(bool triggerAction, int valIdx) {
 int IBitmapBase::FrameForValue(double value) const {
   const int n = mBitmap.N();
   if (n < 2) return 1;
+  // Half-up rounding by this exact sum picks the frame; lround would pick
+  // another one for the double just below each half-way point.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   const int t = static_cast<int>(static_cast<double>(n - 1) * value + 0.5);
   return std::clamp(t + 1, 1, n);
 }

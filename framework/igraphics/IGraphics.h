@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-typedef struct _cairo cairo_t;
+// cairo's own tag, declared here so that the graphics interface need not include cairo.
+typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier)
 
 namespace iplug::igraphics {
 

@@ -67,10 +67,14 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds,
   frame = std::clamp(frame, 1, n);
   double srcX = 0.0, srcY = 0.0;
   if (n > 1) {
-    if (bitmap.GetFramesAreHorizontal())
-      srcX = (frame - 1) * bitmap.W() / n;
-    else
-      srcY = (frame - 1) * bitmap.H() / n;
+    // Frames start on whole pixels at scale 1: the offset is an integer quotient.
+    if (bitmap.GetFramesAreHorizontal()) {
+      const int offset = (frame - 1) * bitmap.W() / n;
+      srcX = offset;
+    } else {
+      const int offset = (frame - 1) * bitmap.H() / n;
+      srcY = offset;
+    }
   }
   cairo_save(mContext);
   cairo_rectangle(mContext, bounds.L, bounds.T, bounds.W(), bounds.H());

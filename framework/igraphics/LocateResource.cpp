@@ -37,8 +37,9 @@ std::string ThisModulePath() {
   return info.dli_fname;
 }
 
+// The plug-in never changes its environment: reading it from any thread is safe.
 std::string EnvOrEmpty(const char* var) {
-  const char* v = std::getenv(var);
+  const char* v = std::getenv(var);  // NOLINT(concurrency-mt-unsafe)
   return v ? v : "";
 }
 
@@ -71,7 +72,7 @@ std::string UserMusicFolder() {
     if (line.compare(0, key.size(), key) != 0) continue;
     const size_t end = line.find('"', key.size());
     if (end == std::string::npos) continue;
-    const std::string value = line.substr(key.size(), end - key.size());
+    std::string value = line.substr(key.size(), end - key.size());
     // The file's format allows only paths relative to $HOME or absolute ones.
     if (value.compare(0, 5, "$HOME") == 0) return home + value.substr(5);
     if (!value.empty() && value[0] == '/') return value;
@@ -91,7 +92,9 @@ bool LocateResource(const char* name, const char* type, std::string& result,
     if (!resources.empty()) {
       for (const std::string& stem :
            {ResourceStem(LastComponent(n)), ResourceStem(n)}) {
-        const fs::path p = fs::path(resources) / (stem + "." + t);
+        std::string file = stem;
+        file.append(".").append(t);
+        const fs::path p = fs::path(resources) / file;
         if (IsFile(p)) {
           result = p.string();
           return true;

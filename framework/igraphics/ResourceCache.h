@@ -9,7 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
-typedef struct _cairo_font_face cairo_font_face_t;
+// cairo's own tag, declared here so that the cache's users need not include cairo.
+typedef struct _cairo_font_face cairo_font_face_t;  // NOLINT(bugprone-reserved-identifier)
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace iplug::igraphics {

@@ -13,8 +13,10 @@ namespace iplug {
 // One thread pushes, one other thread pops; neither ever waits, locks,
 // allocates or makes a system call. The storage is obtained once, in the
 // constructor, which throws std::bad_alloc when it cannot be.
+// The padding the analyser reports is the cache-line separation of the two
+// positions, kept on purpose.
 template <class T>
-class IPlugQueue {
+class IPlugQueue {  // NOLINT(clang-analyzer-optin.performance.Padding)
   // Copying an element must not allocate or lock.
   static_assert(std::is_trivially_copyable_v<T>);
 

@@ -41,7 +41,7 @@ IPlugVST3Parameter::IPlugVST3Parameter(const IParam& param, v3_param_id id)
     : mParam(&param), mInfo(InfoOf(param, id)), mNormalized(mInfo.default_normalised_value) {}
 
 IPlugVST3Parameter::IPlugVST3Parameter(const v3_param_info& info)
-    : mInfo(info), mNormalized(info.default_normalised_value) {}
+    : mParam(nullptr), mInfo(info), mNormalized(info.default_normalised_value) {}
 
 IPlugVST3Parameter::~IPlugVST3Parameter() = default;
 

@@ -42,7 +42,9 @@ protected:
   explicit IPlugVST3Parameter(const v3_param_info& info);
 
 private:
-  const IParam* const mParam = nullptr;
+  // Null only for the framework's own parameters, which override every
+  // conversion that reads it.
+  const IParam* const mParam;
   v3_param_info mInfo;
   std::atomic<double> mNormalized;
 };

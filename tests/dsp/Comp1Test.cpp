@@ -98,9 +98,9 @@ TEST(Comp1Test, HoldCountsDownThenStartsTheRelease) {
   }
   ASSERT_EQ(stage.holdCounter, 99.0f);
   const float releaseBefore = stage.releaseCounter;
-  for (float expected = 98.0f; expected >= 1.0f; expected -= 1.0f) {
+  for (int left = 98; left >= 1; --left) {
     stage.tick(0.0f);
-    ASSERT_EQ(stage.holdCounter, expected);
+    ASSERT_EQ(stage.holdCounter, static_cast<float>(left));
     ASSERT_EQ(stage.releaseCounter, releaseBefore);
   }
   stage.tick(0.0f);

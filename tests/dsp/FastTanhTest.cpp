@@ -38,7 +38,7 @@ std::string Hex(float f) {
 // run many times slower, so they test every 61st pattern unless
 // BRIVANE_TANH_STRIDE says otherwise (BRIVANE_TANH_STRIDE=1: all of them).
 uint32_t Stride() {
-  if (const char* text = std::getenv("BRIVANE_TANH_STRIDE")) {
+  if (const char* text = std::getenv("BRIVANE_TANH_STRIDE")) {  // NOLINT(concurrency-mt-unsafe)
     const long stride = std::strtol(text, nullptr, 10);
     if (stride >= 1 && stride <= (1L << 30)) return static_cast<uint32_t>(stride);
   }

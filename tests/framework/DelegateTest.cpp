@@ -43,6 +43,7 @@ TEST(Delegate, OpeningAndRestoringSendEveryNormalizedValue) {
   plug.GetParam(kComp1Input)->Set(-3.5);
   plug.GetParam(kVUMeterView)->Set(2);
   std::vector<Notification> expected;
+  expected.reserve(kParamCount);
   for (int i = 0; i < kParamCount; ++i) {
     expected.push_back({Notification::kSendValue, i, iplug::kUnknown,
                         plug.GetParam(i)->GetNormalized(), true});

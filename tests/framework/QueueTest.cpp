@@ -72,6 +72,7 @@ TEST(Queue, FullQueueDropsTheNewest) {
     EXPECT_FALSE(q.Push(Numbered(999)));
     EXPECT_EQ(q.ElementsAvailable(), 64);
     std::vector<float> expected;
+    expected.reserve(kSlots - 1);
     for (int i = 0; i < kSlots - 1; ++i) expected.push_back(static_cast<float>(i));
     EXPECT_EQ(Drain(q), expected);
     EXPECT_TRUE(q.Push(Numbered(1)));  // room again once drained

@@ -36,7 +36,7 @@ TEST(State, SerializesThirteenDoublesInIndexOrder) {
   ASSERT_EQ(chunk.Size(), 104);
   for (int i = 0; i < kParamCount; ++i) {
     double v;
-    std::memcpy(&v, chunk.GetData() + 8 * i, 8);
+    std::memcpy(&v, chunk.GetData() + static_cast<ptrdiff_t>(i) * 8, 8);
     EXPECT_EQ(v, kDefaults[i]) << "parameter " << i;
   }
 }

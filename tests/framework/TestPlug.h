@@ -47,6 +47,7 @@ public:
   double Value(int idx) const { return GetParam(idx)->Value(); }
   std::vector<double> Values() const {
     std::vector<double> values;
+    values.reserve(NParams());
     for (int i = 0; i < NParams(); ++i) values.push_back(Value(i));
     return values;
   }

@@ -27,7 +27,8 @@ protected:
     // brings in keep what they allocate when loaded, which the leak check
     // of the sanitizer build would report once they are unmapped.
     handle = dlopen(BRIVANE_BUNDLE_SO, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    ASSERT_NE(handle, nullptr) << dlerror();
+    // The suite's set-up runs before any test starts a thread.
+    ASSERT_NE(handle, nullptr) << dlerror();  // NOLINT(concurrency-mt-unsafe)
     auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
     getFactory = reinterpret_cast<v3_plugin_factory** (*)()>(dlsym(handle, "GetPluginFactory"));
     ASSERT_NE(entry, nullptr);
@@ -47,7 +48,8 @@ protected:
   std::unique_ptr<HostedPlug> Create() {
     void* obj = nullptr;
     EXPECT_EQ(v3_cpp_obj(factory)->create_instance(factory, kClassID, v3_component_iid, &obj), V3_OK);
-    return obj ? std::make_unique<HostedPlug>(static_cast<v3_funknown**>(obj)) : nullptr;
+    if (obj == nullptr) return nullptr;
+    return std::make_unique<HostedPlug>(static_cast<v3_funknown**>(obj));
   }
   // Created, initialised by a named host, stereo, set up at 48,000 Hz.
   std::unique_ptr<HostedPlug> Ready(int sampleSize, int maxBlock = 1024) {

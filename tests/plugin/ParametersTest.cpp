@@ -135,22 +135,22 @@ TEST_F(ParamsTest, PlainToNormalizedIsClamped) {
 TEST_F(ParamsTest, TextToNormalized) {
   const struct {
     v3_param_id id;
-    const char* text;
     v3_result result;
+    const char* text;
     double normalized;
   } rows[] = {
-      {kComp2Ratio, "2.5", V3_OK, 0.5},
-      {kComp2Ratio, "7", V3_OK, 0.0},  // no such list text
-      {kVUMeterView, "Comp 2", V3_OK, 1.0},
-      {kComp1Threshold, "-40", V3_OK, 0.0},  // clamped to -20
-      {kComp1Input, "3.5 db", V3_OK, 13.5 / 20.0},
-      {kComp1Input, "loud", V3_OK, 0.5},      // no number reads as 0 dB
-      {kComp1Input, "nan", V3_OK, 0.5},       // nor does "nan"
-      {kComp1Attack, "", V3_OK, 0.0},         // 0 ms clamps to 1 ms
-      {kComp1Ratio, "abc", V3_OK, 0.0},       // 0 clamps to 1
-      {kBypass, "on", V3_OK, 1.0},
-      {kBypass, "off", V3_OK, 0.0},
-      {kBypass, "maybe", V3_FALSE, -1.0},     // left alone
+      {kComp2Ratio, V3_OK, "2.5", 0.5},
+      {kComp2Ratio, V3_OK, "7", 0.0},  // no such list text
+      {kVUMeterView, V3_OK, "Comp 2", 1.0},
+      {kComp1Threshold, V3_OK, "-40", 0.0},  // clamped to -20
+      {kComp1Input, V3_OK, "3.5 db", 13.5 / 20.0},
+      {kComp1Input, V3_OK, "loud", 0.5},      // no number reads as 0 dB
+      {kComp1Input, V3_OK, "nan", 0.5},       // nor does "nan"
+      {kComp1Attack, V3_OK, "", 0.0},         // 0 ms clamps to 1 ms
+      {kComp1Ratio, V3_OK, "abc", 0.0},       // 0 clamps to 1
+      {kBypass, V3_OK, "on", 1.0},
+      {kBypass, V3_OK, "off", 0.0},
+      {kBypass, V3_FALSE, "maybe", -1.0},     // left alone
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "id " << r.id << " text '" << r.text << "'");

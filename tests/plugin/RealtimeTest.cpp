@@ -53,10 +53,12 @@ int HeapCalls(Body body) {
 }
 
 TEST(Realtime, TheCountingSeesAllocations) {
+  // The volatile pointer keeps the pair from being optimised away; through it
+  // the analyser loses sight of the block, which the delete does free.
   EXPECT_EQ(HeapCalls([] {
               int* volatile p = new int(1);
               delete p;
-            }),
+            }),  // NOLINT(clang-analyzer-unix.Malloc)
             2);
 }
 

@@ -42,6 +42,7 @@ struct StateTest : ::testing::Test {
   }
   std::vector<double> Values() const {
     std::vector<double> values;
+    values.reserve(kParamCount);
     for (int i = 0; i < kParamCount; ++i) values.push_back(h.plug->GetParam(i)->Value());
     return values;
   }
@@ -149,6 +150,7 @@ TEST(StateHosts, ReadErrorsDropBytesExceptForWaveLab) {
     stream.errorOnRead = 1;
     EXPECT_EQ(h.host.SetState(stream), r.result);
     std::vector<double> values;
+    values.reserve(kParamCount);
     for (int i = 0; i < kParamCount; ++i) values.push_back(h.plug->GetParam(i)->Value());
     EXPECT_EQ(values, r.values);
   }

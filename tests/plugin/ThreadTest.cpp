@@ -25,6 +25,7 @@ template <class Body>
 void RunTogether(int nThreads, Body body) {
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
+  threads.reserve(nThreads);
   for (int t = 0; t < nThreads; ++t) {
     threads.emplace_back([&, t] {
       while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
@@ -72,7 +73,7 @@ TEST(FactoryThreads, ThreadsAskingAtOnceShareOneFactory) {
 TEST(FactoryThreads, InstancesBuiltAtOnceAreIndependent) {
   v3_plugin_factory** factory = GetPluginFactory();
   constexpr int kThreads = 8, kEach = 4;
-  std::vector<std::vector<float>> outputs(kThreads * kEach);
+  std::vector<std::vector<float>> outputs(static_cast<size_t>(kThreads) * kEach);
   RunTogether(kThreads, [&](int t) {
     for (int i = 0; i < kEach; ++i) {
       void* obj = nullptr;
@@ -98,8 +99,11 @@ TEST(FactoryThreads, InstancesBuiltAtOnceAreIndependent) {
 // every idle call and meter message counted.
 class IdlePlug : public RecordingPlug {
 public:
-  // Called on several threads at once here: nothing is recorded.
-  void OnParamChange(int paramIdx) override { Brivane::OnParamChange(paramIdx); }
+  // Called on several threads at once here: nothing is recorded, so the
+  // recording override is passed over on purpose.
+  void OnParamChange(int paramIdx) override {
+    Brivane::OnParamChange(paramIdx);  // NOLINT(bugprone-parent-virtual-call)
+  }
   void OnIdle() override {
     if (inIdle.exchange(true)) overlapped = true;
     ++idleCalls;

@@ -45,7 +45,7 @@ struct Image {
     const int stride = cairo_image_surface_get_stride(surface.get());
     long sum = 0;
     for (int y = y0; y < y0 + h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
       for (int x = x0; x < x0 + w; ++x) {
         const int r = (row[x] >> 16) & 0xff, b = row[x] & 0xff;
         sum += std::max(0, r - b);
@@ -88,6 +88,7 @@ std::vector<long> FrameWarmth(const std::string& stem, int frames) {
   const Image image(kResources / ScaledName(stem, 1));
   EXPECT_TRUE(image.Ok()) << stem;
   std::vector<long> warmth;
+  warmth.reserve(frames);
   const int h = image.Height() / frames;
   for (int f = 0; f < frames; ++f)
     warmth.push_back(image.Warmth(0, f * h, image.Width(), h));
@@ -195,7 +196,7 @@ TEST(ArtworkGeneration, AnotherRunWritesIdenticalBytes) {
   const std::string command = std::string("'") + ARTWORK_TOOL + "' '" +
                               dir.string() + "' '" + ROBOTO_REGULAR + "' '" +
                               ROBOTO_MEDIUM + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(std::system(command.c_str()), 0);  // NOLINT(concurrency-mt-unsafe): no other thread runs
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     SCOPED_TRACE(entry.path().filename());

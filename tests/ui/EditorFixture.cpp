@@ -76,7 +76,7 @@ uint32_t PixelAt(const ig::IGraphics& g, float x, float y) {
   const float scale = g.GetDrawScale() * g.GetScreenScale();
   const int px = static_cast<int>(x * scale), py = static_cast<int>(y * scale);
   const unsigned char* row =
-      cairo_image_surface_get_data(s) + py * cairo_image_surface_get_stride(s);
+      cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(py) * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const uint32_t*>(row)[px];
 }
 
@@ -93,18 +93,19 @@ int GreenAt(const ig::IGraphics& g, float x, float y) {
 TempHome::TempHome() {
   std::string tmpl = (fs::temp_directory_path() / "brivane-ui-XXXXXX").string();
   mPath = mkdtemp(tmpl.data());
-  const char* old = std::getenv("HOME");
+  // A test's home is set and restored while only the test's thread runs.
+  const char* old = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe)
   mHadHome = old != nullptr;
   mOldHome = old ? old : "";
-  setenv("HOME", mPath.c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", mPath.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+  unsetenv("XDG_CONFIG_HOME");       // NOLINT(concurrency-mt-unsafe)
 }
 
 TempHome::~TempHome() {
   if (mHadHome)
-    setenv("HOME", mOldHome.c_str(), 1);
+    setenv("HOME", mOldHome.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
   else
-    unsetenv("HOME");
+    unsetenv("HOME");  // NOLINT(concurrency-mt-unsafe)
   std::error_code ec;
   fs::remove_all(mPath, ec);
 }
@@ -156,7 +157,8 @@ void EditorTest::Drag(float dY, ig::IMouseMod mod) {
 
 // Fontconfig, which cairo asks for the fallback face, keeps allocations for
 // the whole process that the leak checker cannot trace; they are made once.
+// The sanitizer runtime looks the hook up by this reserved name.
 extern "C" __attribute__((visibility("default"), used)) const char*
-__lsan_default_suppressions() {
+__lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "leak:libfontconfig.so\n";
 }

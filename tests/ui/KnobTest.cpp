@@ -132,20 +132,19 @@ TEST_F(KnobTest, Wheel) {
   const struct {
     const char* why;
     int control;
-    float x, y;
+    float x, y, d;
     double start;
-    float d;
     IMouseMod mod;
     double end;
   } rows[] = {
-      {"up", kInputControl, kInputX, kInputY, 0.5, 1, none, 0.5 + 0.01},
-      {"down twice as far", kInputControl, kInputX, kInputY, 0.5, -2, none, 0.5 - 0.02},
-      {"fine", kInputControl, kInputX, kInputY, 0.5, 1, shift, 0.5 + 0.001},
-      {"clamped", kInputControl, kInputX, kInputY, 0.995, 1, none, 1.0},
-      {"list: next entry", kRatioControl, kRatioX, kRatioY, 0.0, 1, none, 1.0 / 6},
-      {"list: previous entry", kRatioControl, kRatioX, kRatioY, 3.0 / 6, -1, none, 2.0 / 6},
-      {"list: stays at the end", kRatioControl, kRatioX, kRatioY, 1.0, 1, none, 1.0},
-      {"list: stays at the start", kRatioControl, kRatioX, kRatioY, 0.0, -1, none, 0.0},
+      {"up", kInputControl, kInputX, kInputY, 1, 0.5, none, 0.5 + 0.01},
+      {"down twice as far", kInputControl, kInputX, kInputY, -2, 0.5, none, 0.5 - 0.02},
+      {"fine", kInputControl, kInputX, kInputY, 1, 0.5, shift, 0.5 + 0.001},
+      {"clamped", kInputControl, kInputX, kInputY, 1, 0.995, none, 1.0},
+      {"list: next entry", kRatioControl, kRatioX, kRatioY, 1, 0.0, none, 1.0 / 6},
+      {"list: previous entry", kRatioControl, kRatioX, kRatioY, -1, 3.0 / 6, none, 2.0 / 6},
+      {"list: stays at the end", kRatioControl, kRatioX, kRatioY, 1, 1.0, none, 1.0},
+      {"list: stays at the start", kRatioControl, kRatioX, kRatioY, -1, 0.0, none, 0.0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.why);

@@ -215,8 +215,9 @@ TEST_F(MissingFilesTest, WithoutTheFontTheLayoutCompletesAndTheBubbleStillHasTex
   // The fallback face drew light text on the dark box.
   int light = 0;
   const IRECT r = b.GetRECT();
-  for (float y = r.T; y < r.B; y += 1.f)
-    for (float x = r.L + 10; x < r.R; x += 1.f)
+  // Whole-pixel steps from the box's own, possibly fractional, edges.
+  for (float y = r.T; y < r.B; y += 1.f)  // NOLINT(clang-analyzer-security.FloatLoopCounter)
+    for (float x = r.L + 10; x < r.R; x += 1.f)  // NOLINT(clang-analyzer-security.FloatLoopCounter)
       if (RedAt(UI(), x, y) > 150) ++light;
   EXPECT_GT(light, 20);
 }

@@ -15,8 +15,9 @@ TEST(ResourceCacheThreadTest, ContextsOnSeveralThreadsShareOneImage) {
   TempHome home;
   WriteEditorResources(home.Resources(), 20, true);
   constexpr int kThreads = 4, kRounds = 20;
-  std::vector<const APIBitmap*> seen(kThreads * kRounds);
+  std::vector<const APIBitmap*> seen(static_cast<size_t>(kThreads) * kRounds);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   FakePlug keeper;
   IGraphicsHeadless holder(keeper, 10, 10);  // keeps the cache alive throughout
   for (int t = 0; t < kThreads; ++t) {
@@ -43,6 +44,7 @@ TEST(ResourceCacheThreadTest, ContextsComingAndGoingOnSeveralThreads) {
   const IText text(21.f, COLOR_WHITE, "Roboto-Regular", EAlign::Center,
                    EVAlign::Middle, 0.f, COLOR_WHITE, COLOR_BLACK);
   std::vector<std::thread> threads;
+  threads.reserve(4);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&text] {
       FakePlug plug;

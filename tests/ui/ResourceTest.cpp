@@ -46,13 +46,13 @@ TEST(LocateResourceTest, MusicFolderFromTheUserDirs) {
       {"absolute", "XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_MUSIC_DIR=\"/srv/music\"\n", "/srv/music"},
       {"other dirs only", "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n", h + "/Music"},
   };
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): one thread
   for (const auto& r : rows) {
     fs::remove(config / "user-dirs.dirs");
     if (r.dirs) std::ofstream(config / "user-dirs.dirs") << r.dirs;
     EXPECT_EQ(iplug::UserMusicFolder(), r.folder) << r.why;
   }
-  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_CONFIG_HOME");  // NOLINT(concurrency-mt-unsafe): one thread
 }
 
 TEST(LocateResourceTest, PlacesInOrder) {
@@ -112,7 +112,8 @@ protected:
     cairo_surface_t* s = image.GetSurface();
     cairo_surface_flush(s);
     const int mid = 5 * image.GetScale();
-    const unsigned char* row = cairo_image_surface_get_data(s) + mid * cairo_image_surface_get_stride(s);
+    const unsigned char* row =
+        cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(mid) * cairo_image_surface_get_stride(s);
     return static_cast<int>((reinterpret_cast<const uint32_t*>(row)[mid] >> 8) & 0xff);
   }
 
@@ -257,7 +258,7 @@ TEST_F(ImageSearchTest, Fonts) {
 // A control that draws one given frame of a filmstrip into a rectangle.
 class FrameProbe : public IControl {
 public:
-  FrameProbe(const IRECT& r, IBitmap b) : IControl(r), bitmap(std::move(b)) {}
+  FrameProbe(const IRECT& r, const IBitmap& b) : IControl(r), bitmap(b) {}
   void Draw(IGraphics& g) override { g.DrawBitmap(bitmap, GetRECT(), frame); }
   IBitmap bitmap;
   int frame = 1;

@@ -366,9 +366,9 @@ TEST_F(EditorWindowTest, ShowsTheMeterOfProcessedAudioAsDrawn) {
   cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1000, 224);
   cairo_surface_flush(png);
   for (int y = 0; y < 224; ++y)
-    std::copy_n(shown.begin() + y * 1000, 1000,
+    std::copy_n(shown.begin() + static_cast<ptrdiff_t>(y) * 1000, 1000,
                 reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png) +
-                                            y * cairo_image_surface_get_stride(png)));
+                                            static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(png)));
   cairo_surface_mark_dirty(png);
   cairo_surface_write_to_png(png, X11_SCREENSHOT);
   cairo_surface_destroy(png);

@@ -36,8 +36,9 @@ void EditorWindowTest::SetUp() {
   home = fs::temp_directory_path() / ("brivane-x11-" + std::to_string(getpid()));
   fs::create_directories(home / "Music" / "Brivane");
   fs::create_directory_symlink(BRIVANE_RESOURCE_DIR, home / "Music" / "Brivane" / "Resources");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  // Set before the editor and its threads exist.
+  setenv("HOME", home.c_str(), 1);                           // NOLINT(concurrency-mt-unsafe)
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
 
   host = std::make_unique<Host>();
   plug = iplug::MakePlug(iplug::InstanceInfo{});
@@ -67,6 +68,8 @@ void EditorWindowTest::TearDown() {
 
 tresult EditorWindowTest::Attach() {
   (*view)->view.set_frame(view, host->Frame());
+  // The view interface takes the X window's id in a pointer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return (*view)->view.attached(view, reinterpret_cast<void*>(host->Window()), V3_VIEW_PLATFORM_TYPE_X11);
 }
 
@@ -131,7 +134,8 @@ std::vector<uint32_t> EditorWindowTest::Drawn() {
   std::vector<uint32_t> pixels;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
+      pixels.push_back(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x] &
+                       0xffffffu);
   return pixels;
 }
 

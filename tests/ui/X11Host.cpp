@@ -278,7 +278,7 @@ Xvfb::Xvfb() {
   mPid = pid;
   if (number.empty()) return;
   mDisplay = ":" + number;
-  setenv("DISPLAY", mDisplay.c_str(), 1);
+  setenv("DISPLAY", mDisplay.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any test starts
 }
 
 Xvfb::~Xvfb() {
@@ -313,7 +313,9 @@ void Host::ClearEdits() { mLoop->edits.clear(); }
 
 void Host::RunFor(double ms) {
   const double end = NowMs() + ms;
-  for (double now = NowMs(); now < end; now = NowMs()) mLoop->RunOnce(end - now);
+  // `now` is a clock reading, not a counter.
+  for (double now = NowMs(); now < end; now = NowMs())  // NOLINT(clang-analyzer-security.FloatLoopCounter)
+    mLoop->RunOnce(end - now);
 }
 
 bool Host::RunUntil(const std::function<bool()>& done, double timeoutMs) {

@@ -16,7 +16,8 @@
 #include <sys/types.h>
 #include <vector>
 
-struct _XDisplay;
+// Xlib's own tag, declared here so that the host's users need not include Xlib.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace x11test {
 

@@ -17,6 +17,7 @@ TEST_F(EditorWindowTest, OpensAndClosesWhileTheIdleTimerDeliversMeterValues) {
     ProcessSine(4);
     // Let the timer's own thread take some records meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(round % 3 * 10));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the X window's id travels in a pointer
     ASSERT_EQ((*view)->view.attached(view, reinterpret_cast<void*>(host->Window()),
                                      V3_VIEW_PLATFORM_TYPE_X11),
               kResultOk);

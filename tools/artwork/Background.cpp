@@ -16,6 +16,8 @@ constexpr double kTitleBaseline = 27.0;
 // From a knob's centre to its label's baseline: below the ring, well clear of
 // the value bubble, which opens level with the knob's centre.
 constexpr double kLabelDrop = 46.0;
+// The meter's centre line, on a whole pixel.
+constexpr int kMeterCentreX = kMeterBox.x + kMeterBox.w / 2;
 
 void DrawPanel(cairo_t* cr) {
   SetColour(cr, kPanelFill);
@@ -60,7 +62,7 @@ void DrawGroup(cairo_t* cr, const Fonts& fonts, const Group& group,
 
 void DrawGroups(cairo_t* cr, const Fonts& fonts) {
   const double half = kKnobSize / 2.0 + kCardMargin;
-  const double splitX = kMeterBox.x + kMeterBox.w / 2;
+  const double splitX = kMeterCentreX;
   for (const Group& group : kGroups) {
     double left = kEditorWidth, right = 0;
     for (const KnobSpot& knob : kKnobs) {
@@ -93,7 +95,7 @@ void DrawMeterRecess(cairo_t* cr) {
 
 void DrawName(cairo_t* cr, const Fonts& fonts) {
   SetColour(cr, kText);
-  DrawText(cr, fonts.Medium(), 15.0, "Brivane", kMeterBox.x + kMeterBox.w / 2,
+  DrawText(cr, fonts.Medium(), 15.0, "Brivane", kMeterCentreX,
            kTitleBaseline, Align::Centre, 2.0);
 }
 

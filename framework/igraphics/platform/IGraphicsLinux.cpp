@@ -56,6 +56,8 @@ void* IGraphicsLinux::OpenPlatformView(void* pParent) {
     ClosePlatformView();
     return nullptr;
   }
+  // The view interface hands the X window's id back in a pointer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<void*>(static_cast<uintptr_t>(mWindow.Id()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -180,7 +181,8 @@ void XcbWindow::PutImage(const uint8_t* pixels, int stride, int imageW,
     mRows.resize(rowBytes * static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r)
       std::memcpy(mRows.data() + rowBytes * static_cast<std::size_t>(r),
-                  pixels + static_cast<std::ptrdiff_t>(top + r) * stride + x0 * 4,
+                  pixels + static_cast<std::ptrdiff_t>(top + r) * stride +
+                      static_cast<std::ptrdiff_t>(x0) * 4,
                   rowBytes);
     xcb_put_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, mWindow, mGC,
                   static_cast<uint16_t>(x1 - x0), static_cast<uint16_t>(rows),
