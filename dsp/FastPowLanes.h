@@ -8,7 +8,8 @@
 // on: one float at a time, four (AVX2) or eight (AVX-512). Each gives the
 // types of its lanes, a fused multiply-add, the conversions between float
 // and double and the table look-ups; the arithmetic itself is written once,
-// over any of them, in FastPow.cpp.
+// over any of them, in FastPowMath.h. The vector lanes are used only in the
+// files compiled for their unit.
 
 namespace fast_pow_detail {
 
@@ -76,10 +77,10 @@ struct VectorLanes {
 // The table entries are loaded lane by lane: AVX2's gathers took longer
 // than that on the AMD processor this was measured on.
 struct Avx2Lanes : VectorLanes<4> {
-  [[gnu::target("avx2,fma")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm256_fmadd_pd(a, b, c); }
-  [[gnu::target("avx2")]] static F64 Widen(I32 v) { return _mm256_cvtepi32_pd(__m128i(v)); }
-  [[gnu::target("avx2")]] static F64 Widen(F32 v) { return _mm256_cvtps_pd(v); }
-  [[gnu::target("avx2")]] static F32 Narrow(F64 v) { return _mm256_cvtpd_ps(v); }
+  static F64 Fma(F64 a, F64 b, F64 c) { return _mm256_fmadd_pd(a, b, c); }
+  static F64 Widen(I32 v) { return _mm256_cvtepi32_pd(__m128i(v)); }
+  static F64 Widen(F32 v) { return _mm256_cvtps_pd(v); }
+  static F32 Narrow(F64 v) { return _mm256_cvtpd_ps(v); }
   static LogEntry<F64> LookUpLog(U32 i) {
     return {F64{kInvC[i[0]], kInvC[i[1]], kInvC[i[2]], kInvC[i[3]]},
             F64{kLogC[i[0]], kLogC[i[1]], kLogC[i[2]], kLogC[i[3]]}};
@@ -93,19 +94,19 @@ struct Avx2Lanes : VectorLanes<4> {
 // of them; the table of 32, two and a blend. AVX-512F alone, which is all
 // the dispatch asks the processor for.
 struct Avx512Lanes : VectorLanes<8> {
-  [[gnu::target("avx512f")]] static F64 Fma(F64 a, F64 b, F64 c) { return _mm512_fmadd_pd(a, b, c); }
+  static F64 Fma(F64 a, F64 b, F64 c) { return _mm512_fmadd_pd(a, b, c); }
   // Masked conversions with every lane on, for the same reason as
   // Avx2Lanes' gathers.
   static constexpr __mmask8 kAll = 0xff;
-  [[gnu::target("avx512f")]] static F64 Widen(I32 v) { return _mm512_maskz_cvtepi32_pd(kAll, __m256i(v)); }
-  [[gnu::target("avx512f")]] static F64 Widen(F32 v) { return _mm512_maskz_cvtps_pd(kAll, v); }
-  [[gnu::target("avx512f")]] static F32 Narrow(F64 v) { return _mm512_maskz_cvtpd_ps(kAll, v); }
-  [[gnu::target("avx512f")]] static LogEntry<F64> LookUpLog(U32 i) {
+  static F64 Widen(I32 v) { return _mm512_maskz_cvtepi32_pd(kAll, __m256i(v)); }
+  static F64 Widen(F32 v) { return _mm512_maskz_cvtps_pd(kAll, v); }
+  static F32 Narrow(F64 v) { return _mm512_maskz_cvtpd_ps(kAll, v); }
+  static LogEntry<F64> LookUpLog(U32 i) {
     const __m512i wide = _mm512_maskz_cvtepu32_epi64(kAll, __m256i(i));
     return {_mm512_permutex2var_pd(_mm512_load_pd(kInvC), wide, _mm512_load_pd(kInvC + 8)),
             _mm512_permutex2var_pd(_mm512_load_pd(kLogC), wide, _mm512_load_pd(kLogC + 8))};
   }
-  [[gnu::target("avx512f")]] static U64 LookUpExp(U64 i) {
+  static U64 LookUpExp(U64 i) {
     const __m512i* table = reinterpret_cast<const __m512i*>(kExpTable);
     const __m512i low = _mm512_permutex2var_epi64(table[0], __m512i(i), table[1]);
     const __m512i high = _mm512_permutex2var_epi64(table[2], __m512i(i), table[3]);
